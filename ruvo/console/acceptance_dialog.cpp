@@ -1,0 +1,3 @@
+#include "acceptance_dialog.h"
+
+int runAcceptanceDialog(LicenseContext&) { return 3; }

@@ -1,0 +1,11 @@
+// Printing of the licence agreement through the system's print commands.
+#ifndef RUVO_CONSOLE_PRINTING_H_
+#define RUVO_CONSOLE_PRINTING_H_
+
+class LicenseContext;
+
+/// Prints the agreement of the context's current language with lp, else
+/// lpr; true when a print command accepted the file.
+bool printLicense(LicenseContext& context);
+
+#endif  // RUVO_CONSOLE_PRINTING_H_

@@ -1,0 +1,150 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "diagnostics.h"
+
+char ruvoOptions[3] = {0, 0, 0};
+const std::string toolVersion("v1.2-0");
+std::string licensePathArg;
+std::string statusPathArg;
+std::string masterPathArg;
+bool masterPathGiven = false;
+std::string setlangArg;
+bool statusPreset = false;
+bool showExitCode = false;
+int langsetArg = 5;
+std::string cmdOutputFilename;
+std::string dimOutputFilename;
+
+namespace {
+
+// The language sets that -langset may name; 5 is the default and cannot be
+// given explicitly.
+const int allowedLanguageSets[] = {3, 4};
+
+void debugLine(const std::string& message) {
+  if (ruvoOptions[0])
+    debugOut() << debugPrefix() << message << std::endl;
+}
+
+bool fail(int& result, const std::string& message) {
+  debugLine(message);
+  result = 18;
+  return false;
+}
+
+// -debug and -debugBreakText take the next argument as a file name only when
+// it is there and does not look like an option.
+bool takesOptionalFile(int i, int argc, char** argv) {
+  return i + 1 < argc && argv[i + 1][0] != '-';
+}
+
+}  // namespace
+
+bool parseOptions(int& result, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "-l") {
+      if (!hasValue)
+        return fail(result, "Option -l requires a path argument");
+      licensePathArg = argv[++i];
+    } else if (arg == "-s") {
+      if (!hasValue)
+        return fail(result, "Option -s requires a path argument");
+      statusPathArg = argv[++i];
+    } else if (arg == "-m") {
+      if (!hasValue)
+        return fail(result, "Option -m requires a path argument");
+      masterPathArg = argv[++i];
+      masterPathGiven = true;
+    } else if (arg == "-t") {
+      if (!hasValue)
+        return fail(result, "Option -t requires an argument");
+      if (std::string(argv[++i]) != "5")
+        return fail(result, "Invalid argument for -t option");
+      statusPreset = true;
+    } else if (arg == "-setlang") {
+      if (!hasValue)
+        return fail(result, "Option -setlang requires an argument");
+      setlangArg = argv[++i];
+    } else if (arg == "-show_exit_code") {
+      showExitCode = true;
+    } else if (arg == "-version") {
+      std::cout << toolVersion << std::endl;
+    } else if (arg == "-debug") {
+      ruvoOptions[0] = 1;
+      if (takesOptionalFile(i, argc, argv))
+        openDebugFile(argv[++i]);
+    } else if (arg == "-langset") {
+      if (!hasValue)
+        return fail(result, "Option -langset requires an argument");
+      langsetArg = atoi(argv[++i]);
+      bool allowed = false;
+      for (int set : allowedLanguageSets)
+        allowed = allowed || set == langsetArg;
+      if (!allowed)
+        return fail(result, "Invalid -langset argument");
+    } else if (arg == "-debugBreakText") {
+      ruvoOptions[2] = 1;
+      if (takesOptionalFile(i, argc, argv))
+        openDebugFile(argv[++i]);
+    } else if (arg == "-cmdlog") {
+      if (!hasValue)
+        return fail(result, "Option -cmdlog requires an argument");
+      cmdOutputFilename = argv[++i];
+    } else if (arg == "-dimout") {
+      if (!hasValue)
+        return fail(result, "Option -dimout requires an argument");
+      dimOutputFilename = argv[++i];
+    } else {
+      return fail(result, "Unknown option : " + arg);
+    }
+  }
+  if (licensePathArg.empty() || statusPathArg.empty()) {
+    debugLine("Options -l and -s are mandatory");
+    result = 17;
+    return false;
+  }
+  return true;
+}
+
+void printUsage(const std::string& programName) {
+  if (!ruvoOptions[0])
+    return;
+  const std::string lines[] = {
+      programName + " version " + toolVersion,
+      "Usage: " + programName + " {<option>}",
+      "Required options:",
+      "  -l <la_path>             = Specify location of input license files",
+      "  -s <status_path>         = Specify location of target status file",
+      "Optional options:",
+      "  -m <master_path>         = Specify master path for group install",
+      "  -show_exit_code          = Show exit code on program termination",
+      "  -t <status>              = ",
+      "  -setlang <language>      = Specify a preferred language",
+      "  -version                 = Show version information",
+      "  -debug {<filename>}      = Output debug messages to stderr or "
+      "specified filename",
+      "  -langset <language_set>  = Specify set of required languages (DFLT=" +
+          std::to_string(5) + ")",
+  };
+  for (const std::string& line : lines)
+    debugLine(line);
+}
+
+void resetOptions() {
+  ruvoOptions[0] = ruvoOptions[1] = ruvoOptions[2] = 0;
+  licensePathArg.clear();
+  statusPathArg.clear();
+  masterPathArg.clear();
+  masterPathGiven = false;
+  setlangArg.clear();
+  statusPreset = false;
+  showExitCode = false;
+  langsetArg = 5;
+  cmdOutputFilename.clear();
+  dimOutputFilename.clear();
+}

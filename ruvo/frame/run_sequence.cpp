@@ -1,0 +1,80 @@
+#include "run_sequence.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "acceptance_dialog.h"
+#include "diagnostics.h"
+#include "license_context.h"
+#include "options.h"
+
+namespace {
+
+// Only a character or block device counts as interactive: the two mode bits
+// are tested as they are, not the whole file-type field.
+bool isInteractive(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    return false;
+  return (st.st_mode & 0100000) == 0 && (st.st_mode & 0020000) != 0;
+}
+
+// Steps that need the context: everything between a successful parse and
+// the exit line. The context lives exactly as long as this call.
+int runWithContext() {
+  LicenseContext context(licensePathArg, statusPathArg, langsetArg);
+  if (masterPathGiven)
+    context.setMasterPath(masterPathArg);
+  if (!setlangArg.empty())
+    context.setLocale(icu::Locale(setlangArg.c_str()));
+
+  int result = 0;
+  if (!context.prepareStatusPath(result))
+    return result;
+
+  if (statusPreset)
+    result = resultPreset;
+  else if (context.hasValidStatus())
+    result = resultAccepted;
+  else if (!context.checkLicenseFiles())
+    result = resultLicenseMissing;
+  else
+    result = runAcceptanceDialog(context);
+
+  if (result == resultAccepted || result == resultPreset)
+    result = context.writeStatus() ? resultAccepted : resultRecordingFailed;
+  return result;
+}
+
+}  // namespace
+
+int runRuvo(int argc, char** argv) {
+  if (const char* debug = getenv("RUVO_DEBUG")) {
+    openDebugFile(debug);
+    ruvoOptions[0] = 1;
+  }
+  ruvoOptions[1] = isInteractive(STDIN_FILENO) ? 0 : 1;
+
+  int result = 0;
+  if (!parseOptions(result, argc, argv)) {
+    printUsage(std::string(argv[0]));
+  } else {
+    if (ruvoOptions[0]) {
+      debugOut() << debugPrefix() << "Ruvo version " << toolVersion
+                 << " started" << std::endl;
+      std::ostream& line = debugOut();
+      line << debugPrefix() << "Tool invoked as:";
+      for (int i = 0; i < argc; ++i)
+        line << " " << argv[i];
+      line << std::endl;
+    }
+    result = runWithContext();
+  }
+
+  if ((result != resultDeclined && result != resultAccepted) || showExitCode)
+    std::cout << "Exited with: " << result << std::endl;
+  return result;
+}

@@ -1,0 +1,204 @@
+// The message texts of the acceptance dialog, one stateless class per
+// language. Texts are stored as 7-bit ASCII with \uXXXX escapes; every user
+// resolves them with UnicodeString::unescape before showing them.
+#ifndef RUVO_LANG_RESOURCE_H_
+#define RUVO_LANG_RESOURCE_H_
+
+#include <memory>
+#include <string>
+
+#include <unicode/unistr.h>
+
+/// The messages of one language. Every text operation builds a new string.
+class Resource {
+ public:
+  /// Destroys the resource; resources are always deleted through Resource.
+  virtual ~Resource() {}
+  /// Language code of the resource ("de", "zh_TW"); static storage.
+  virtual const char* getLanguageCode() const = 0;
+  /// First number text.
+  virtual icu::UnicodeString getNumberText1() const = 0;
+  /// Title of the agreement.
+  virtual icu::UnicodeString getAgreementTitle() const = 0;
+  /// Notice to read the agreement before using the Program.
+  virtual icu::UnicodeString getReadAgreementNotice() const = 0;
+  /// Label of the accept choice.
+  virtual icu::UnicodeString getAcceptLabel() const = 0;
+  /// Label of the decline choice.
+  virtual icu::UnicodeString getDeclineLabel() const = 0;
+  /// Label of the print choice ("3").
+  virtual icu::UnicodeString getPrintLabel() const = 0;
+  /// The word for yes.
+  virtual icu::UnicodeString getYesLabel() const = 0;
+  /// The word for no.
+  virtual icu::UnicodeString getNoLabel() const = 0;
+  /// Message after a decline.
+  virtual icu::UnicodeString getDeclinedMessage() const = 0;
+  /// Question whether the user really declines.
+  virtual icu::UnicodeString getDeclineQuestion() const = 0;
+  /// Menu of languages.
+  virtual icu::UnicodeString getLanguageMenu() const = 0;
+  /// Prompt of the language menu.
+  virtual icu::UnicodeString getLanguagePrompt() const = 0;
+  /// Title of the language menu.
+  virtual icu::UnicodeString getLanguageMenuTitle() const = 0;
+  /// Introduction before the agreement.
+  virtual icu::UnicodeString getIntroMessage() const = 0;
+  /// Prompt under every screen but the last.
+  virtual icu::UnicodeString getContinueMessage() const = 0;
+  /// Confirmation asked after "2".
+  virtual icu::UnicodeString getConfirmDeclineMessage() const = 0;
+  /// Prompt under the last screen.
+  virtual icu::UnicodeString getAcceptMessage() const = 0;
+  /// Second number text.
+  virtual icu::UnicodeString getNumberText2() const = 0;
+  /// Third number text.
+  virtual icu::UnicodeString getNumberText3() const = 0;
+  /// Message when printing failed.
+  virtual icu::UnicodeString getPrinterErrorMessage() const = 0;
+  /// The language's name for itself (label of choice "5").
+  virtual icu::UnicodeString getLanguageName() const = 0;
+  /// Label of the choice to read the terms of other parties ("4").
+  virtual icu::UnicodeString getReadNonVenrothTermsLabel() const = 0;
+};
+
+/// Declares the overrides of every Resource operation in a language class.
+#define RUVO_RESOURCE_OVERRIDES \
+  const char* getLanguageCode() const override; \
+  icu::UnicodeString getNumberText1() const override; \
+  icu::UnicodeString getAgreementTitle() const override; \
+  icu::UnicodeString getReadAgreementNotice() const override; \
+  icu::UnicodeString getAcceptLabel() const override; \
+  icu::UnicodeString getDeclineLabel() const override; \
+  icu::UnicodeString getPrintLabel() const override; \
+  icu::UnicodeString getYesLabel() const override; \
+  icu::UnicodeString getNoLabel() const override; \
+  icu::UnicodeString getDeclinedMessage() const override; \
+  icu::UnicodeString getDeclineQuestion() const override; \
+  icu::UnicodeString getLanguageMenu() const override; \
+  icu::UnicodeString getLanguagePrompt() const override; \
+  icu::UnicodeString getLanguageMenuTitle() const override; \
+  icu::UnicodeString getIntroMessage() const override; \
+  icu::UnicodeString getContinueMessage() const override; \
+  icu::UnicodeString getConfirmDeclineMessage() const override; \
+  icu::UnicodeString getAcceptMessage() const override; \
+  icu::UnicodeString getNumberText2() const override; \
+  icu::UnicodeString getNumberText3() const override; \
+  icu::UnicodeString getPrinterErrorMessage() const override; \
+  icu::UnicodeString getLanguageName() const override; \
+  icu::UnicodeString getReadNonVenrothTermsLabel() const override;
+
+/// Czech messages.
+class Resource_cs : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// German messages.
+class Resource_de : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Greek messages.
+class Resource_el : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// English messages.
+class Resource_en : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Spanish messages.
+class Resource_es : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// French messages.
+class Resource_fr : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Indonesian messages.
+class Resource_in : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Italian messages.
+class Resource_it : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Japanese messages.
+class Resource_ja : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Korean messages.
+class Resource_ko : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Lithuanian messages.
+class Resource_lt : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Polish messages.
+class Resource_pl : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Portuguese messages.
+class Resource_pt : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Russian messages.
+class Resource_ru : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Slovenian messages.
+class Resource_sl : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Turkish messages.
+class Resource_tr : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Simplified Chinese messages.
+class Resource_zh : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// Traditional Chinese messages.
+class Resource_zh_TW : public Resource {
+ public:
+  RUVO_RESOURCE_OVERRIDES
+};
+
+/// A new resource for the first language whose code `languageCode` begins
+/// with; English when none matches and `fallbackToEnglish`, else null.
+std::unique_ptr<Resource> createResource(const std::string& languageCode,
+                                         bool fallbackToEnglish);
+
+#endif  // RUVO_LANG_RESOURCE_H_

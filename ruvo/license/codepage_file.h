@@ -1,0 +1,45 @@
+// Small file operations of ruvo: presence, directories, and text files in a
+// codepage read and written through ICU's file streams.
+#ifndef RUVO_LICENSE_CODEPAGE_FILE_H_
+#define RUVO_LICENSE_CODEPAGE_FILE_H_
+
+#include <cstdint>
+#include <string>
+
+#include <unicode/umachine.h>
+#include <unicode/ustdio.h>
+
+/// True when `path` can be opened for reading.
+bool fileExists(const std::string& path);
+
+/// True when the directory exists afterwards (made with mode 0755) or an
+/// entry of that name already existed.
+bool makeDirectory(const std::string& path);
+
+/// Makes every component of `path`; true when each was made or existed.
+bool makeDirectories(const std::string& path);
+
+/// Copies a text file unit by unit from one codepage into another; a null
+/// codepage means ICU's default. True when every unit was written.
+bool convertTextFile(const char* inputPath, const char* inputCodepage,
+                     const char* outputPath, const char* outputCodepage);
+
+/// Counts the UTF-16 code units of a file in `codepage`; `count` is set only
+/// on success.
+bool countCharacters(const std::string& path, const std::string& codepage,
+                     uint32_t& count);
+
+/// Reads a UTF-16 licence file into `buffer`, storing at most `capacity`
+/// units; returns the number of units the file delivered (0 when it cannot
+/// be opened). The buffer is not terminated.
+uint32_t readLicenseFile(const std::string& path, UChar* buffer,
+                         uint32_t capacity);
+
+/// The codepage of an open stream as ICU names it ("" when unknown).
+const char* codepageOf(UFILE* file);
+
+/// Flushes and closes `file`; true when everything written reached the
+/// file system (a full disk shows up here, not at the write).
+bool closeTextFile(icu::LocalUFILEPointer& file);
+
+#endif  // RUVO_LICENSE_CODEPAGE_FILE_H_

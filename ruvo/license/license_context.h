@@ -1,0 +1,107 @@
+// The central object of a run: where the licence files and the status live,
+// which languages are required, and the locale and messages of the run.
+#ifndef RUVO_LICENSE_LICENSE_CONTEXT_H_
+#define RUVO_LICENSE_LICENSE_CONTEXT_H_
+
+#include <memory>
+#include <string>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "language_set.h"
+#include "resource.h"
+
+/// Stem of the agreement files, "LA".
+extern const char* const agreementFileStem;
+/// Stem of the information files, "LI".
+extern const char* const informationFileStem;
+/// Name of the terms of other parties, "non_venroth_license".
+extern const char* const nonVenrothFileName;
+/// Name of the notices, "notices".
+extern const char* const noticesFileName;
+/// Name of the status file, "status.dat".
+extern const char* const statusFileName;
+/// Extension of the text copies, ".txt".
+extern const char* const copyExtension;
+/// Name of the directory under the status path that receives the record.
+extern const char* const licenseDirName;
+
+/// Paths, language set, locale and resource of one run of ruvo.
+class LicenseContext {
+ public:
+  /// Builds the context and chooses locale and resource from ICU's default
+  /// locale, falling back to English when its language is not in the set.
+  LicenseContext(const std::string& licensePath, const std::string& statusPath,
+                 int languageSet);
+  /// Deletes the resource.
+  ~LicenseContext();
+  LicenseContext(const LicenseContext&) = delete;
+  LicenseContext& operator=(const LicenseContext&) = delete;
+
+  /// The locale of the run.
+  const icu::Locale& getLocale() const { return locale; }
+  /// The message resource of the current language; valid until the next
+  /// successful setLocale.
+  Resource* getResource() const { return resource.get(); }
+
+  /// Number of languages of the run's set.
+  unsigned getLanguageCount() const;
+  /// Entry `i` of the run's set, or null when `i` is not below the count.
+  const LanguageEntry* getLanguageEntry(unsigned i) const;
+  /// The entry of the run's set for `code`, or null.
+  const LanguageEntry* findLanguageEntry(const std::string& code) const;
+
+  /// Records the master path of a group install.
+  void setMasterPath(const std::string& path);
+  /// Switches locale and resource; true when the language is in the set
+  /// and its licence files exist, false (nothing changed) otherwise.
+  bool setLocale(const icu::Locale& newLocale);
+
+  /// Creates the status path and proves a file can be made in it; false
+  /// with `result` set to 20 (not creatable) or 21 (not writable).
+  bool prepareStatusPath(int& result);
+
+  /// True when the LA and LI files of `code` both exist.
+  bool checkLanguageFiles(const std::string& code);
+  /// True when every language of the set has its LA and LI files; else
+  /// prints the abort line on standard output.
+  bool checkLicenseFiles();
+  /// True when the terms of other parties exist.
+  bool hasNonVenrothLicense();
+  /// Loads agreement and information of the current language into `text`;
+  /// `text` is changed only on success.
+  bool getLicenseText(icu::UnicodeString& text);
+  /// Loads the terms of other parties into `text`; changed only on success.
+  bool getNonVenrothLicenseText(icu::UnicodeString& text);
+
+  /// True when a valid status.dat is on record (status path, then master).
+  bool hasValidStatus();
+  /// Records an acceptance: master status, copies, then status.dat.
+  /// True when the copies and the status.dat in licenseDir were written.
+  bool writeStatus();
+  /// Writes the text copies of every language of the set into licenseDir.
+  bool writeLicenseCopies();
+
+  /// The licence directory of this run (`-l`).
+  const std::string& getLicensePath() const { return licensePath; }
+  /// The status directory of this run (`-s`).
+  const std::string& getStatusPath() const { return statusPath; }
+  /// statusPath + "/license", where the record is written.
+  const std::string& getLicenseDir() const { return licenseDir; }
+
+ private:
+  /// licensePath + "/" + name.
+  std::string licenseFilePath(const std::string& name) const;
+
+  std::string licensePath;
+  std::string statusPath;
+  std::string licenseDir;
+  bool hasMasterPath;
+  std::string masterPath;
+  icu::Locale locale;
+  std::unique_ptr<Resource> resource;
+  int languageSet;
+};
+
+#endif  // RUVO_LICENSE_LICENSE_CONTEXT_H_

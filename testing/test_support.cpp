@@ -1,0 +1,366 @@
+#include "test_support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+void removeTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return;
+  if (S_ISDIR(st.st_mode)) {
+    // Make it writable first: tests leave read-only directories behind.
+    chmod(path.c_str(), 0700);
+    if (DIR* dir = opendir(path.c_str())) {
+      while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+          removeTree(path + "/" + name);
+      }
+      closedir(dir);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+long long nowMillis() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+int decodeStatus(int status) {
+  if (WIFEXITED(status))
+    return WEXITSTATUS(status);
+  if (WIFSIGNALED(status))
+    return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The child's environment: a minimal base plus what the test asks for, so
+// that nothing of the developer's shell (LANG, COLUMNS, RUVO_DEBUG) leaks in.
+std::vector<std::string> buildEnvironment(
+    const std::map<std::string, std::string>& extra) {
+  std::map<std::string, std::string> env;
+  const char* path = getenv("PATH");
+  env["PATH"] = path ? path : "/usr/bin:/bin";
+  env["HOME"] = "/tmp";
+  env["LANG"] = "C.UTF-8";
+  for (const auto& item : extra) {
+    if (item.second == "\x01unset")
+      env.erase(item.first);
+    else
+      env[item.first] = item.second;
+  }
+  std::vector<std::string> result;
+  for (const auto& item : env)
+    result.push_back(item.first + "=" + item.second);
+  return result;
+}
+
+[[noreturn]] void execProgram(const std::string& program,
+                              const std::vector<std::string>& args,
+                              const std::vector<std::string>& env) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& item : env)
+    envp.push_back(const_cast<char*>(item.c_str()));
+  envp.push_back(nullptr);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
+void appendUtf16(std::string& out, unsigned unit, ByteOrder order) {
+  char high = static_cast<char>((unit >> 8) & 0xFF);
+  char low = static_cast<char>(unit & 0xFF);
+  if (order == ByteOrder::littleEndian) {
+    out += low;
+    out += high;
+  } else {
+    out += high;
+    out += low;
+  }
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/qztest_XXXXXX";
+  char* made = mkdtemp(pattern);
+  path_ = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+  if (path_ != "/tmp")
+    removeTree(path_);
+}
+
+std::string TempDir::file(const std::string& name) const {
+  return path_ + "/" + name;
+}
+
+bool writeUtf16File(const std::string& path, const std::string& utf8,
+                    ByteOrder order, bool withMark) {
+  std::string out;
+  if (withMark)
+    appendUtf16(out, 0xFEFF, order);
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = utf8[i];
+    unsigned code;
+    int extra;
+    if (c < 0x80) {
+      code = c;
+      extra = 0;
+    } else if ((c & 0xE0) == 0xC0) {
+      code = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      code = c & 0x0F;
+      extra = 2;
+    } else {
+      code = c & 0x07;
+      extra = 3;
+    }
+    ++i;
+    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      appendUtf16(out, 0xD800 + (code >> 10), order);
+      appendUtf16(out, 0xDC00 + (code & 0x3FF), order);
+    } else {
+      appendUtf16(out, code, order);
+    }
+  }
+  return writeFile(path, out);
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+  return static_cast<bool>(file);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+RunResult runProgram(const std::string& program,
+                     const std::vector<std::string>& args,
+                     const RunOptions& options) {
+  RunResult result;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+    return result;
+  std::vector<std::string> env = buildEnvironment(options.env);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (options.inputClosed) {
+      close(0);
+    } else if (options.inputFromDevNull) {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+    } else {
+      dup2(in[0], 0);
+    }
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd = 3; fd < 256; ++fd)
+      close(fd);
+    if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0)
+      _exit(126);
+    execProgram(program, args, env);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // Feed the input and drain both outputs together, so that neither side
+  // blocks on a full pipe.
+  signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  int inFd = in[1];
+  if (options.input.empty()) {
+    close(inFd);
+    inFd = -1;
+  }
+  long long deadline = nowMillis() + options.timeoutSeconds * 1000LL;
+  bool outOpen = true, errOpen = true;
+  while (outOpen || errOpen) {
+    struct pollfd fds[3];
+    int n = 0;
+    int outIndex = -1, errIndex = -1, inIndex = -1;
+    if (outOpen) {
+      fds[n] = {out[0], POLLIN, 0};
+      outIndex = n++;
+    }
+    if (errOpen) {
+      fds[n] = {err[0], POLLIN, 0};
+      errIndex = n++;
+    }
+    if (inFd >= 0) {
+      fds[n] = {inFd, POLLOUT, 0};
+      inIndex = n++;
+    }
+    long long left = deadline - nowMillis();
+    if (left <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, n, static_cast<int>(left)) < 0 && errno != EINTR)
+      break;
+    char buffer[65536];
+    if (outIndex >= 0 && fds[outIndex].revents) {
+      ssize_t got = read(out[0], buffer, sizeof buffer);
+      if (got <= 0)
+        outOpen = false;
+      else
+        result.out.append(buffer, got);
+    }
+    if (errIndex >= 0 && fds[errIndex].revents) {
+      ssize_t got = read(err[0], buffer, sizeof buffer);
+      if (got <= 0)
+        errOpen = false;
+      else
+        result.err.append(buffer, got);
+    }
+    if (inIndex >= 0 && fds[inIndex].revents) {
+      ssize_t put = write(inFd, options.input.data() + written,
+                          options.input.size() - written);
+      if (put <= 0 || (written += put) == options.input.size()) {
+        close(inFd);
+        inFd = -1;
+      }
+    }
+  }
+  if (inFd >= 0)
+    close(inFd);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = decodeStatus(status);
+  return result;
+}
+
+TerminalRunResult runOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env,
+                                int rows, int columns,
+                                const std::vector<std::string>& answers,
+                                int closeAfter) {
+  TerminalRunResult result;
+  std::vector<std::string> environment = buildEnvironment(env);
+  struct winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0)
+    return result;
+  if (pid == 0)
+    execProgram(program, args, environment);
+
+  size_t next = 0;
+  long long deadline = nowMillis() + 60000;
+  long long lastOutput = nowMillis();
+  bool open = true;
+  while (open) {
+    struct pollfd fd = {master, POLLIN, 0};
+    int ready = poll(&fd, 1, 50);
+    if (ready > 0) {
+      char buffer[65536];
+      ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) {
+        open = false;  // the program has ended and the terminal hung up
+      } else {
+        result.screen.append(buffer, got);
+        lastOutput = nowMillis();
+      }
+      continue;
+    }
+    long long now = nowMillis();
+    if (now > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    // The program waits for an answer once its output has been quiet.
+    if (now - lastOutput < 200)
+      continue;
+    if (closeAfter >= 0 && static_cast<int>(next) == closeAfter) {
+      close(master);
+      master = -1;
+      break;
+    }
+    if (next < answers.size()) {
+      std::string line = answers[next++] + "\n";
+      if (write(master, line.data(), line.size()) < 0)
+        break;
+      lastOutput = now;
+    } else {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        result.exitCode = decodeStatus(status);
+        if (master >= 0)
+          close(master);
+        return result;
+      }
+      if (now - lastOutput > 3000) {
+        kill(pid, SIGKILL);
+        break;
+      }
+    }
+  }
+  if (master >= 0)
+    close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = decodeStatus(status);
+  return result;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,105 @@
+// Helpers shared by the tests of both programs.
+#ifndef TESTING_TEST_SUPPORT_H_
+#define TESTING_TEST_SUPPORT_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+/// A fresh directory under /tmp, removed with its contents on destruction
+/// (also when an assertion failed).
+class TempDir {
+ public:
+  /// Makes the directory.
+  TempDir();
+  /// Removes the directory and everything in it.
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  /// The directory's path.
+  const std::string& path() const { return path_; }
+  /// path() + "/" + name.
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+/// Byte orders of UTF-16 fixtures.
+enum class ByteOrder { littleEndian, bigEndian };
+
+/// Writes `utf8` as UTF-16 with a byte-order mark (unless `withMark` is
+/// false) to `path`. True on success.
+bool writeUtf16File(const std::string& path, const std::string& utf8,
+                    ByteOrder order = ByteOrder::littleEndian,
+                    bool withMark = true);
+
+/// Writes `bytes` to `path` as they are. True on success.
+bool writeFile(const std::string& path, const std::string& bytes);
+
+/// The whole content of `path`, empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+/// True when `path` names an existing entry of any kind.
+bool pathExists(const std::string& path);
+
+/// What a finished program left behind.
+struct RunResult {
+  /// Exit status, or 128 + signal number when it was killed.
+  int exitCode = -1;
+  /// Everything written on standard output.
+  std::string out;
+  /// Everything written on standard error.
+  std::string err;
+};
+
+/// How to start a program.
+struct RunOptions {
+  /// Variables added to a minimal environment (PATH, HOME); a value of
+  /// "\x01unset" removes one that would otherwise be there.
+  std::map<std::string, std::string> env;
+  /// Bytes fed to standard input through a pipe.
+  std::string input;
+  /// When true, standard input is /dev/null instead of a pipe.
+  bool inputFromDevNull = false;
+  /// When true, standard input is closed.
+  bool inputClosed = false;
+  /// Working directory; empty keeps the current one.
+  std::string workDir;
+  /// Seconds before the program is killed.
+  int timeoutSeconds = 60;
+};
+
+/// Runs `program` with `args` (argv[0] is `program`) and collects its
+/// output. The environment holds only PATH, HOME, LANG=C.UTF-8 and `env`.
+RunResult runProgram(const std::string& program,
+                     const std::vector<std::string>& args,
+                     const RunOptions& options = RunOptions());
+
+/// A program run on a pseudo-terminal that serves as its standard input,
+/// output and error.
+struct TerminalRunResult {
+  /// Exit status, or 128 + signal number when it was killed.
+  int exitCode = -1;
+  /// Everything the terminal received, with the terminal's own echo.
+  std::string screen;
+};
+
+/// Runs `program` on a new pseudo-terminal of `rows` x `columns`. Each
+/// answer is typed (with a line feed) once the output has been quiet for a
+/// moment; `closeAfter` >= 0 closes the terminal after that many answers.
+TerminalRunResult runOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env,
+                                int rows, int columns,
+                                const std::vector<std::string>& answers,
+                                int closeAfter = -1);
+
+/// Splits `text` at line feeds; a final line feed ends the last line.
+std::vector<std::string> splitLines(const std::string& text);
+
+}  // namespace testing_support
+
+#endif  // TESTING_TEST_SUPPORT_H_
