@@ -1,0 +1,217 @@
+// The command line and the frame of a run, driven through the built program.
+#include "run_sequence.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+namespace {
+
+RunResult runRuvoWith(const std::vector<std::string>& args,
+                      RunOptions options = RunOptions()) {
+  options.env.emplace("LANG", "C.UTF-8");
+  options.env.emplace("LC_ALL", "C.UTF-8");
+  return runProgram(RUVO_BINARY, args, options);
+}
+
+RunOptions debugOn() {
+  RunOptions options;
+  options.env["RUVO_DEBUG"] = "";
+  return options;
+}
+
+const std::string usageText =
+    "DEBUG: " RUVO_BINARY " version v1.2-0\n"
+    "DEBUG: Usage: " RUVO_BINARY " {<option>}\n"
+    "DEBUG: Required options:\n"
+    "DEBUG:   -l <la_path>             = Specify location of input license "
+    "files\n"
+    "DEBUG:   -s <status_path>         = Specify location of target status "
+    "file\n"
+    "DEBUG: Optional options:\n"
+    "DEBUG:   -m <master_path>         = Specify master path for group "
+    "install\n"
+    "DEBUG:   -show_exit_code          = Show exit code on program "
+    "termination\n"
+    "DEBUG:   -t <status>              = \n"
+    "DEBUG:   -setlang <language>      = Specify a preferred language\n"
+    "DEBUG:   -version                 = Show version information\n"
+    "DEBUG:   -debug {<filename>}      = Output debug messages to stderr or "
+    "specified filename\n"
+    "DEBUG:   -langset <language_set>  = Specify set of required languages "
+    "(DFLT=5)\n";
+
+TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;  // the parser's diagnostic, before the usage
+    const char* out;      // standard output besides the exit line
+  } cases[] = {
+      {{}, 17, "Options -l and -s are mandatory", ""},
+      {{"-version"}, 17, "Options -l and -s are mandatory", "v1.2-0\n"},
+      {{"-version", "-version"}, 17, "Options -l and -s are mandatory",
+       "v1.2-0\nv1.2-0\n"},
+      {{"-l"}, 18, "Option -l requires a path argument", ""},
+      {{"-s"}, 18, "Option -s requires a path argument", ""},
+      {{"-m"}, 18, "Option -m requires a path argument", ""},
+      {{"-t"}, 18, "Option -t requires an argument", ""},
+      {{"-t", "05"}, 18, "Invalid argument for -t option", ""},
+      {{"-t", "5 "}, 18, "Invalid argument for -t option", ""},
+      {{"-setlang"}, 18, "Option -setlang requires an argument", ""},
+      {{"-langset"}, 18, "Option -langset requires an argument", ""},
+      {{"-langset", "5"}, 18, "Invalid -langset argument", ""},
+      {{"-langset", "x3"}, 18, "Invalid -langset argument", ""},
+      {{"-cmdlog"}, 18, "Option -cmdlog requires an argument", ""},
+      {{"-dimout"}, 18, "Option -dimout requires an argument", ""},
+      {{"-l", "-s", "/tmp/x"}, 18, "Unknown option : /tmp/x", ""},
+      {{"-L", "a", "-s", "b"}, 18, "Unknown option : -L", ""},
+      {{"--l", "a"}, 18, "Unknown option : --l", ""},
+      {{"-l=a", "-s", "b"}, 18, "Unknown option : -l=a", ""},
+      {{"-versions"}, 18, "Unknown option : -versions", ""},
+      {{"stray", "-version"}, 18, "Unknown option : stray", ""},
+      {{"-l", "", "-s", "/tmp/x"}, 17, "Options -l and -s are mandatory", ""},
+      {{"-l", "a", "-s", ""}, 17, "Options -l and -s are mandatory", ""},
+      {{"-langset", "3x"}, 17, "Options -l and -s are mandatory", ""},
+      {{"-langset", "04"}, 17, "Options -l and -s are mandatory", ""},
+  };
+  for (const Case& c : cases) {
+    std::string context = "args:";
+    for (const std::string& a : c.args)
+      context += " [" + a + "]";
+    RunResult quiet = runRuvoWith(c.args);
+    EXPECT_EQ(c.code, quiet.exitCode) << context;
+    EXPECT_EQ(std::string(c.out) + "Exited with: " + std::to_string(c.code) +
+                  "\n",
+              quiet.out)
+        << context;
+    EXPECT_EQ("", quiet.err) << context;
+
+    RunResult loud = runRuvoWith(c.args, debugOn());
+    EXPECT_EQ(c.code, loud.exitCode) << context;
+    EXPECT_EQ("DEBUG: " + std::string(c.message) + "\n" + usageText, loud.err)
+        << context;
+  }
+}
+
+TEST(CommandLine, AcceptedOptionsReachTheRun) {
+  TempDir dir;
+  // A full command line with every option that takes a value; -t 5 makes
+  // the run record at once, so success shows that all were understood.
+  RunResult result = runRuvoWith(
+      {"-show_exit_code", "-langset", "3x", "-l", dir.path(), "-s",
+       dir.file("status"), "-m", dir.file("master"), "-setlang", "en",
+       "-cmdlog", dir.file("cmd"), "-dimout", dir.file("dim"), "-t", "5"});
+  // No licence files: the copies fail and the run ends with 15.
+  EXPECT_EQ(15, result.exitCode);
+  EXPECT_EQ("Exited with: 15\n", result.out);
+  EXPECT_TRUE(testing_support::pathExists(dir.file("master/status.dat")));
+}
+
+TEST(Diagnostics, StartLinesNameTheVersionAndEveryArgument) {
+  TempDir dir;
+  RunResult result = runRuvoWith(
+      {"-l", dir.path(), "-s", dir.file("st"), "-t", "5"}, debugOn());
+  std::vector<std::string> lines = testing_support::splitLines(result.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ("DEBUG: Ruvo version v1.2-0 started", lines[0]);
+  EXPECT_EQ("DEBUG: Tool invoked as: " RUVO_BINARY " -l " + dir.path() +
+                " -s " + dir.file("st") + " -t 5",
+            lines[1]);
+}
+
+TEST(Diagnostics, DebugOptionChoosesTheFile) {
+  TempDir dir;
+  std::string first = dir.file("first.log");
+  std::string second = dir.file("second.log");
+  std::string missingDir = dir.file("no/such/dir.log");
+  const std::string failure = "DEBUG: Options -l and -s are mandatory\n";
+
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args;
+    std::string inFirst, inSecond, inErr;
+  } cases[] = {
+      {"-debug with a file", {}, {"-debug", first}, failure + usageText, "",
+       ""},
+      {"-debug before an option", {}, {"-debug", "-l"}, "", "",
+       "DEBUG: Option -l requires a path argument\n" + usageText},
+      {"-debug last", {}, {"-debug"}, "", "", failure + usageText},
+      {"RUVO_DEBUG names a file", {{"RUVO_DEBUG", first}}, {}, failure +
+       usageText, "", ""},
+      {"RUVO_DEBUG in a missing directory", {{"RUVO_DEBUG", missingDir}}, {},
+       "", "", failure + usageText},
+      {"-debug with an empty name closes the file", {{"RUVO_DEBUG", first}},
+       {"-debug", ""}, "", "", failure + usageText},
+      {"-debug names another file", {{"RUVO_DEBUG", first}},
+       {"-debug", second}, "", failure + usageText, ""},
+      {"-debugBreakText moves the file without switching on",
+       {}, {"-debugBreakText", second}, "", "", ""},
+      {"-debugBreakText moves the file of RUVO_DEBUG", {{"RUVO_DEBUG", first}},
+       {"-debugBreakText", second}, "", failure + usageText, ""},
+  };
+  for (const Case& c : cases) {
+    unlink(first.c_str());
+    unlink(second.c_str());
+    RunOptions options;
+    options.env = c.env;
+    RunResult result = runRuvoWith(c.args, options);
+    EXPECT_EQ(c.args.size() == 2 && c.args[1] == "-l" ? 18 : 17,
+              result.exitCode)
+        << c.what;
+    EXPECT_EQ(c.inFirst, readFile(first)) << c.what;
+    EXPECT_EQ(c.inSecond, readFile(second)) << c.what;
+    EXPECT_EQ(c.inErr, result.err) << c.what;
+  }
+}
+
+TEST(Diagnostics, DebugFileIsTruncated) {
+  TempDir dir;
+  std::string log = dir.file("old.log");
+  testing_support::writeFile(log, std::string(5000, 'x') + "\n");
+  RunOptions options;
+  options.env["RUVO_DEBUG"] = log;
+  runRuvoWith({}, options);
+  EXPECT_EQ("DEBUG: Options -l and -s are mandatory\n" + usageText,
+            readFile(log));
+}
+
+TEST(Diagnostics, UnwritableDebugFileChangesNothing) {
+  TempDir dir;
+  RunOptions full;
+  full.env["RUVO_DEBUG"] = "/dev/full";
+  RunResult withFull = runRuvoWith(
+      {"-l", dir.path(), "-s", dir.file("st"), "-show_exit_code"}, full);
+  RunResult without =
+      runRuvoWith({"-l", dir.path(), "-s", dir.file("st"), "-show_exit_code"});
+  EXPECT_EQ(without.exitCode, withFull.exitCode);
+  EXPECT_EQ(without.out, withFull.out);
+  // Once the file has failed, the lines go to standard error instead.
+  EXPECT_NE(std::string::npos, withFull.err.find("DEBUG: "));
+}
+
+TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
+  TempDir dir;
+  mkdir(dir.file("st").c_str(), 0755);
+  mkdir(dir.file("st/license").c_str(), 0755);
+  testing_support::writeFile(dir.file("st/license/status.dat"), "Status=9\n");
+  std::vector<std::string> args = {"-langset", "3", "-l", dir.path(), "-s",
+                                   dir.file("st")};
+  // An earlier acceptance is recorded again; without licence files the
+  // copies fail, so the run reports 15 with its exit line.
+  RunResult result = runRuvoWith(args);
+  EXPECT_EQ(15, result.exitCode);
+  EXPECT_EQ("Exited with: 15\n", result.out);
+}
+
+}  // namespace

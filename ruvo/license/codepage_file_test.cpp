@@ -1,0 +1,179 @@
+#include "codepage_file.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "debug_capture.h"
+#include "test_support.h"
+
+using testing_support::ByteOrder;
+using testing_support::DebugCapture;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using testing_support::writeUtf16File;
+
+namespace {
+
+std::u16string readAll(const std::string& path, uint32_t capacity = 64) {
+  std::u16string buffer(capacity, u'\0');
+  uint32_t count = readLicenseFile(path, &buffer[0], capacity);
+  buffer.resize(std::min(count, capacity));
+  return buffer;
+}
+
+TEST(CodepageFile, BothByteOrdersYieldTheSameUnitsWithoutTheMark) {
+  TempDir dir;
+  const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5 \xF0\x9F\x98\x80\n";
+  writeUtf16File(dir.file("le"), text, ByteOrder::littleEndian);
+  writeUtf16File(dir.file("be"), text, ByteOrder::bigEndian);
+  const std::u16string expected = u"Gr\u00fc\u00dfe \u65e5 \U0001F600\n";
+  for (const char* name : {"le", "be"}) {
+    uint32_t count = 99;
+    ASSERT_TRUE(countCharacters(dir.file(name), "UTF-16", count)) << name;
+    EXPECT_EQ(expected.size(), count) << name;
+    EXPECT_EQ(expected, readAll(dir.file(name))) << name;
+  }
+}
+
+TEST(CodepageFile, EmptyAndMissingFiles) {
+  TempDir dir;
+  writeFile(dir.file("empty"), "");
+  uint32_t count = 7;
+  EXPECT_TRUE(countCharacters(dir.file("empty"), "UTF-16", count));
+  EXPECT_EQ(0u, count);
+  EXPECT_EQ(u"", readAll(dir.file("empty")));
+
+  DebugCapture debug;
+  count = 7;
+  EXPECT_FALSE(countCharacters(dir.file("missing"), "UTF-16", count));
+  EXPECT_EQ(7u, count);
+  UChar unit;
+  EXPECT_EQ(0u, readLicenseFile(dir.file("missing"), &unit, 1));
+  EXPECT_EQ("DEBUG: Unable to open file " + dir.file("missing") +
+                "\nDEBUG: Unable to open license file " + dir.file("missing") +
+                "\n",
+            debug.text());
+}
+
+TEST(CodepageFile, ReadingStoresNoMoreThanTheCapacity) {
+  TempDir dir;
+  writeUtf16File(dir.file("f"), "abcdef");
+  UChar buffer[4] = {0, 0, 0, 0x7777};
+  EXPECT_EQ(6u, readLicenseFile(dir.file("f"), buffer, 3));
+  EXPECT_EQ(u'a', buffer[0]);
+  EXPECT_EQ(u'c', buffer[2]);
+  EXPECT_EQ(0x7777, buffer[3]);
+}
+
+TEST(CodepageFile, MalformedUtf16NeitherCrashesNorOverruns) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"no mark", std::string("a\0b\0", 4)},
+      {"odd length", std::string("\xFF\xFE" "a\0b", 5)},
+      {"lone high surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6)},
+      {"lone low surrogate", std::string("\xFF\xFE\x00\xDCx\0", 6)},
+      {"only a mark", std::string("\xFE\xFF", 2)},
+      {"U+FFFF ends the text", std::string("\xFF\xFE" "a\0\xFF\xFF" "b\0", 8)},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir.file("f"), c.bytes);
+    uint32_t count = 0;
+    ASSERT_TRUE(countCharacters(dir.file("f"), "UTF-16", count)) << c.name;
+    // What ICU delivers is what counts; the reader must agree with the count
+    // and stay inside the buffer it was given.
+    std::u16string buffer(count + 1, u'\0');
+    EXPECT_EQ(count, readLicenseFile(dir.file("f"), &buffer[0], count))
+        << c.name;
+    EXPECT_LT(count, 8u) << c.name;
+  }
+}
+
+TEST(CodepageFile, ConversionIntoASingleByteCodepageSubstitutes) {
+  TempDir dir;
+  writeUtf16File(dir.file("in"), "caf\xC3\xA9 \xE6\x97\xA5\n");
+  ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
+                              dir.file("latin1").c_str(), "ISO-8859-1"));
+  EXPECT_EQ("caf\xE9 \x1A\n", readFile(dir.file("latin1")));
+  ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
+                              dir.file("default").c_str(), nullptr));
+  // ICU on Linux writes UTF-8 as its default codepage.
+  EXPECT_EQ("caf\xC3\xA9 \xE6\x97\xA5\n", readFile(dir.file("default")));
+}
+
+TEST(CodepageFile, ConversionFailuresAreReported) {
+  TempDir dir;
+  DebugCapture debug;
+  EXPECT_FALSE(convertTextFile(dir.file("missing").c_str(), "UTF-16",
+                               dir.file("out").c_str(), "UTF-8"));
+  EXPECT_TRUE(testing_support::pathExists(dir.file("out")));
+  EXPECT_EQ("", readFile(dir.file("out")));
+  EXPECT_FALSE(convertTextFile(dir.file("missing").c_str(), "UTF-16",
+                               dir.file("no/dir/out").c_str(), nullptr));
+  EXPECT_EQ("DEBUG: Unable to open input file " + dir.file("missing") +
+                " in codepage UTF-16\n"
+                "DEBUG: Unable to open output file " +
+                dir.file("no/dir/out") + " in codepage \n",
+            debug.text());
+}
+
+TEST(CodepageFile, ConversionToAFullDeviceFails) {
+  TempDir dir;
+  writeUtf16File(dir.file("in"), std::string(100000, 'x'));
+  EXPECT_FALSE(convertTextFile(dir.file("in").c_str(), "UTF-16", "/dev/full",
+                               nullptr));
+}
+
+TEST(Directories, MadeComponentByComponent) {
+  TempDir dir;
+  DebugCapture debug;
+  std::string path = dir.file("a/b/");
+  ASSERT_TRUE(makeDirectories(path));
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.file("a/b").c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  // One call per prefix before a "/", then one for the whole path.
+  std::string expected;
+  for (size_t p = path.find('/', 1); p != std::string::npos;
+       p = path.find('/', p + 1))
+    expected += "DEBUG: Calling mkdir(" + path.substr(0, p) + ", 493);\n";
+  expected += "DEBUG: Calling mkdir(" + path + ", 493);\n";
+  EXPECT_EQ(expected, debug.text());
+}
+
+TEST(Directories, AComponentThatIsAFileStopsThePath) {
+  TempDir dir;
+  writeFile(dir.file("plain"), "x");
+  DebugCapture debug;
+  EXPECT_TRUE(makeDirectory(dir.file("plain")));  // EEXIST counts
+  EXPECT_FALSE(makeDirectories(dir.file("plain/sub/deeper")));
+  std::string text = debug.text();
+  EXPECT_NE(std::string::npos,
+            text.find("DEBUG: Calling mkdir(" + dir.file("plain/sub") +
+                      ", 493);\nDEBUG: Function mkdir returned -1\n"
+                      "DEBUG: errno = 20\n"));
+  EXPECT_EQ(std::string::npos, text.find("deeper"));
+  EXPECT_FALSE(makeDirectories(""));
+}
+
+TEST(Directories, QuietWhileDiagnosticsAreOff) {
+  TempDir dir;
+  DebugCapture debug(false);
+  EXPECT_TRUE(makeDirectories(dir.file("x/y")));
+  uint32_t count;
+  EXPECT_FALSE(countCharacters(dir.file("none"), "UTF-16", count));
+  EXPECT_EQ("", debug.text());
+}
+
+TEST(FileExists, MeansReadable) {
+  TempDir dir;
+  writeFile(dir.file("f"), "x");
+  EXPECT_TRUE(fileExists(dir.file("f")));
+  EXPECT_FALSE(fileExists(dir.file("g")));
+}
+
+}  // namespace
