@@ -5,111 +5,166 @@
 const char* Resource_ru::getLanguageCode() const { return "ru"; }
 
 icu::UnicodeString Resource_ru::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_ru::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString(
+      "\\u041b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435 "
+      "\\u043d\\u0430 \\u043f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u043d\\u043e\\u0435 "
+      "\\u043e\\u0431\\u0435\\u0441\\u043f\\u0435\\u0447\\u0435\\u043d\\u0438\\u0435");
 }
 
 icu::UnicodeString Resource_ru::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "\\u041f\\u0435\\u0440\\u0435\\u0434 \\u0438\\u0441\\u043f\\u043e\\u043b\\u044c\\u0437\\u043e\\u0432\\u0430\\u043d\\u0438\\u0435\\u043c "
+      "\\u041f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u044b \\u0432\\u043d\\u0438\\u043c\\u0430\\u0442\\u0435\\u043b\\u044c\\u043d\\u043e "
+      "\\u043f\\u0440\\u043e\\u0447\\u0438\\u0442\\u0430\\u0439\\u0442\\u0435 "
+      "\\u043f\\u0440\\u0438\\u043b\\u0430\\u0433\\u0430\\u0435\\u043c\\u043e\\u0435 "
+      "\\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435. "
+      "\\u0412\\u044b\\u0431\\u0440\\u0430\\u0432 \\u043d\\u0438\\u0436\\u0435 "
+      "\\u00ab\\u041f\\u0440\\u0438\\u043d\\u044f\\u0442\\u044c\\u00bb \\u0438\\u043b\\u0438 "
+      "\\u043d\\u0430\\u0447\\u0430\\u0432 \\u0438\\u0441\\u043f\\u043e\\u043b\\u044c\\u0437\\u043e\\u0432\\u0430\\u0442\\u044c "
+      "\\u041f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u0443, "
+      "\\u0432\\u044b \\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0430\\u0435\\u0442\\u0435\\u0441\\u044c "
+      "\\u043f\\u0440\\u0438\\u043d\\u044f\\u0442\\u044c \\u0443\\u0441\\u043b\\u043e\\u0432\\u0438\\u044f "
+      "\\u043d\\u0430\\u0441\\u0442\\u043e\\u044f\\u0449\\u0435\\u0433\\u043e "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u044f. "
+      "\\u0415\\u0441\\u043b\\u0438 \\u0432\\u044b \\u0432\\u044b\\u0431\\u0435\\u0440\\u0435\\u0442\\u0435 "
+      "\\u00ab\\u041e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c\\u00bb, "
+      "\\u0443\\u0441\\u0442\\u0430\\u043d\\u043e\\u0432\\u043a\\u0430 \\u043d\\u0435 "
+      "\\u0431\\u0443\\u0434\\u0435\\u0442 \\u0437\\u0430\\u0432\\u0435\\u0440\\u0448\\u0435\\u043d\\u0430 "
+      "\\u0438 \\u0432\\u044b \\u043d\\u0435 \\u0441\\u043c\\u043e\\u0436\\u0435\\u0442\\u0435 "
+      "\\u0438\\u0441\\u043f\\u043e\\u043b\\u044c\\u0437\\u043e\\u0432\\u0430\\u0442\\u044c "
+      "\\u041f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u0443. ");
 }
 
 icu::UnicodeString Resource_ru::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString(
+      "\\u041f\\u0440\\u0438\\u043d\\u044f\\u0442\\u044c");
 }
 
 icu::UnicodeString Resource_ru::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString(
+      "\\u041e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c");
 }
 
 icu::UnicodeString Resource_ru::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("\\u041f\\u0435\\u0447\\u0430\\u0442\\u044c");
 }
 
 icu::UnicodeString Resource_ru::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("\\u0414\\u0430");
 }
 
 icu::UnicodeString Resource_ru::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("\\u041d\\u0435\\u0442");
 }
 
 icu::UnicodeString Resource_ru::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "\\u0412\\u044b \\u0440\\u0435\\u0448\\u0438\\u043b\\u0438 \\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c "
+      "\\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435. "
+      "\\u0423\\u0441\\u0442\\u0430\\u043d\\u043e\\u0432\\u043a\\u0430 \\u043d\\u0435 "
+      "\\u0437\\u0430\\u0432\\u0435\\u0440\\u0448\\u0435\\u043d\\u0430. "
+      "\\u0412\\u044b \\u043c\\u043e\\u0436\\u0435\\u0442\\u0435 \\u043f\\u043e\\u0432\\u0442\\u043e\\u0440\\u043d\\u043e "
+      "\\u0437\\u0430\\u043f\\u0443\\u0441\\u0442\\u0438\\u0442\\u044c \\u0443\\u0441\\u0442\\u0430\\u043d\\u043e\\u0432\\u043a\\u0443 "
+      "\\u043f\\u043e\\u0437\\u0436\\u0435 \\u043b\\u0438\\u0431\\u043e "
+      "\\u0432\\u0435\\u0440\\u043d\\u0443\\u0442\\u044c \\u041f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u0443 "
+      "\\u0441\\u0442\\u043e\\u0440\\u043e\\u043d\\u0435 (\\u043a\\u043e\\u043c\\u043f\\u0430\\u043d\\u0438\\u0438 "
+      "Venroth \\u0438\\u043b\\u0438 \\u0435\\u0435 \\u0442\\u043e\\u0440\\u0433\\u043e\\u0432\\u043e\\u043c\\u0443 "
+      "\\u043f\\u043e\\u0441\\u0440\\u0435\\u0434\\u043d\\u0438\\u043a\\u0443), "
+      "\\u0443 \\u043a\\u043e\\u0442\\u043e\\u0440\\u043e\\u0439 \\u043e\\u043d\\u0430 "
+      "\\u0431\\u044b\\u043b\\u0430 \\u043f\\u0440\\u0438\\u043e\\u0431\\u0440\\u0435\\u0442\\u0435\\u043d\\u0430, "
+      "\\u0438 \\u0437\\u0430\\u043f\\u0440\\u043e\\u0441\\u0438\\u0442\\u044c "
+      "\\u0432\\u043e\\u0437\\u0432\\u0440\\u0430\\u0442 \\u0443\\u043f\\u043b\\u0430\\u0447\\u0435\\u043d\\u043d\\u043e\\u0439 "
+      "\\u0441\\u0443\\u043c\\u043c\\u044b.");
 }
 
 icu::UnicodeString Resource_ru::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\u0412\\u044b \\u0434\\u0435\\u0439\\u0441\\u0442\\u0432\\u0438\\u0442\\u0435\\u043b\\u044c\\u043d\\u043e "
+      "\\u0445\\u043e\\u0442\\u0438\\u0442\\u0435 \\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c "
+      "\\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435?");
 }
 
 icu::UnicodeString Resource_ru::getLanguageMenu() const {
-  return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_ru::getLanguagePrompt() const {
-  return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_ru::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_ru::getIntroMessage() const {
-  return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_ru::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "\\u041d\\u0430\\u0436\\u043c\\u0438\\u0442\\u0435 \\u043a\\u043b\\u0430\\u0432\\u0438\\u0448\\u0443 "
+      "Enter, \\u0447\\u0442\\u043e\\u0431\\u044b \\u043f\\u0440\\u043e\\u0434\\u043e\\u043b\\u0436\\u0438\\u0442\\u044c "
+      "\\u043f\\u0440\\u043e\\u0441\\u043c\\u043e\\u0442\\u0440 \\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0433\\u043e "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u044f, "
+      "\\u0438\\u043b\\u0438 \\u0432\\u0432\\u0435\\u0434\\u0438\\u0442\\u0435 "
+      "\\u043d\\u043e\\u043c\\u0435\\u0440 \\u043d\\u0443\\u0436\\u043d\\u043e\\u0433\\u043e "
+      "\\u0434\\u0435\\u0439\\u0441\\u0442\\u0432\\u0438\\u044f: \"1\" \\u043f\\u0440\\u0438\\u043d\\u044f\\u0442\\u044c "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435, "
+      "\"2\" \\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435, "
+      "\"99\" \\u0432\\u0435\\u0440\\u043d\\u0443\\u0442\\u044c\\u0441\\u044f "
+      "\\u043a \\u043f\\u0440\\u0435\\u0434\\u044b\\u0434\\u0443\\u0449\\u0435\\u043c\\u0443 "
+      "\\u044d\\u043a\\u0440\\u0430\\u043d\\u0443.\n");
 }
 
 icu::UnicodeString Resource_ru::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "\\u0412\\u044b \\u0440\\u0435\\u0448\\u0438\\u043b\\u0438 \\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c "
+      "\\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435. "
+      "\\u0423\\u0441\\u0442\\u0430\\u043d\\u043e\\u0432\\u043a\\u0430 \\u041f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u044b "
+      "\\u0431\\u0443\\u0434\\u0435\\u0442 \\u043f\\u0440\\u0435\\u043a\\u0440\\u0430\\u0449\\u0435\\u043d\\u0430. "
+      "\\u0415\\u0441\\u043b\\u0438 \\u0432\\u044b \\u0443\\u0432\\u0435\\u0440\\u0435\\u043d\\u044b, "
+      "\\u0447\\u0442\\u043e \\u0445\\u043e\\u0442\\u0438\\u0442\\u0435 "
+      "\\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c \\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435, "
+      "\\u0434\\u043b\\u044f \\u043f\\u043e\\u0434\\u0442\\u0432\\u0435\\u0440\\u0436\\u0434\\u0435\\u043d\\u0438\\u044f "
+      "\\u0435\\u0449\\u0435 \\u0440\\u0430\\u0437 \\u0432\\u0432\\u0435\\u0434\\u0438\\u0442\\u0435 "
+      "\"2\". \\u0412 \\u043f\\u0440\\u043e\\u0442\\u0438\\u0432\\u043d\\u043e\\u043c "
+      "\\u0441\\u043b\\u0443\\u0447\\u0430\\u0435 \\u0432\\u0432\\u0435\\u0434\\u0438\\u0442\\u0435 "
+      "\"1\", \\u0447\\u0442\\u043e\\u0431\\u044b \\u043f\\u0440\\u0438\\u043d\\u044f\\u0442\\u044c "
+      "\\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435, "
+      "\\u0438\\u043b\\u0438 \\u043d\\u0430\\u0436\\u043c\\u0438\\u0442\\u0435 "
+      "\\u043a\\u043b\\u0430\\u0432\\u0438\\u0448\\u0443 Enter, \\u0447\\u0442\\u043e\\u0431\\u044b "
+      "\\u043f\\u0440\\u043e\\u0434\\u043e\\u043b\\u0436\\u0438\\u0442\\u044c "
+      "\\u0447\\u0442\\u0435\\u043d\\u0438\\u0435 \\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u044f.\n");
 }
 
 icu::UnicodeString Resource_ru::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "\\u0412\\u044b \\u0437\\u0430\\u0432\\u0435\\u0440\\u0448\\u0438\\u043b\\u0438 "
+      "\\u043f\\u0440\\u043e\\u0441\\u043c\\u043e\\u0442\\u0440 \\u043b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0433\\u043e "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u044f. "
+      "\\u0412\\u0432\\u0435\\u0434\\u0438\\u0442\\u0435 \"1\", \\u0447\\u0442\\u043e\\u0431\\u044b "
+      "\\u043f\\u0440\\u0438\\u043d\\u044f\\u0442\\u044c \\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435, "
+      "\\u0438\\u043b\\u0438 \"2\", \\u0447\\u0442\\u043e\\u0431\\u044b \\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c "
+      "\\u0435\\u0433\\u043e. \\u0415\\u0441\\u043b\\u0438 \\u0432\\u044b "
+      "\\u0440\\u0435\\u0448\\u0438\\u0442\\u0435 \\u043e\\u0442\\u043a\\u043b\\u043e\\u043d\\u0438\\u0442\\u044c "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435, "
+      "\\u0443\\u0441\\u0442\\u0430\\u043d\\u043e\\u0432\\u043a\\u0430 \\u043d\\u0435 "
+      "\\u0431\\u0443\\u0434\\u0435\\u0442 \\u0437\\u0430\\u0432\\u0435\\u0440\\u0448\\u0435\\u043d\\u0430 "
+      "\\u0438 \\u0432\\u044b \\u043d\\u0435 \\u0441\\u043c\\u043e\\u0436\\u0435\\u0442\\u0435 "
+      "\\u0438\\u0441\\u043f\\u043e\\u043b\\u044c\\u0437\\u043e\\u0432\\u0430\\u0442\\u044c "
+      "\\u041f\\u0440\\u043e\\u0433\\u0440\\u0430\\u043c\\u043c\\u0443.\n");
 }
 
 icu::UnicodeString Resource_ru::getNumberText2() const {
@@ -122,14 +177,20 @@ icu::UnicodeString Resource_ru::getNumberText3() const {
 
 icu::UnicodeString Resource_ru::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\u041f\\u0440\\u043e\\u0438\\u0437\\u043e\\u0448\\u043b\\u0430 \\u043e\\u0448\\u0438\\u0431\\u043a\\u0430 "
+      "\\u043f\\u0440\\u0438\\u043d\\u0442\\u0435\\u0440\\u0430. \\u041b\\u0438\\u0446\\u0435\\u043d\\u0437\\u0438\\u043e\\u043d\\u043d\\u043e\\u0435 "
+      "\\u0441\\u043e\\u0433\\u043b\\u0430\\u0448\\u0435\\u043d\\u0438\\u0435 "
+      "\\u043d\\u0435 \\u0431\\u0443\\u0434\\u0435\\u0442 \\u043d\\u0430\\u043f\\u0435\\u0447\\u0430\\u0442\\u0430\\u043d\\u043e.");
 }
 
 icu::UnicodeString Resource_ru::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString(
+      "\\u0420\\u0443\\u0441\\u0441\\u043a\\u0438\\u0439");
 }
 
 icu::UnicodeString Resource_ru::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "\\u041f\\u0440\\u043e\\u0447\\u0438\\u0442\\u0430\\u0442\\u044c \\u0443\\u0441\\u043b\\u043e\\u0432\\u0438\\u044f "
+      "\\u0442\\u0440\\u0435\\u0442\\u044c\\u0438\\u0445 \\u0441\\u0442\\u043e\\u0440\\u043e\\u043d "
+      "(\\u043d\\u0435 Venroth)");
 }

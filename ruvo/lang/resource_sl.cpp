@@ -5,111 +5,97 @@
 const char* Resource_sl::getLanguageCode() const { return "sl"; }
 
 icu::UnicodeString Resource_sl::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_sl::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Licen\\u010dna pogodba za programsko opremo");
 }
 
 icu::UnicodeString Resource_sl::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Preden za\\u010dnete uporabljati Program, natan\\u010dno preberite "
+      "prilo\\u017eeno licen\\u010dno pogodbo. Z izbiro mo\\u017enosti "
+      "\\u201eSprejmi\\u201c spodaj ali z uporabo Programa sogla\\u0161ate, "
+      "da sprejemate pogoje te pogodbe. \\u010ce izberete \\u201eZavrni\\u201c, "
+      "namestitev ne bo dokon\\u010dana in Programa ne boste mogli "
+      "uporabljati. ");
 }
 
 icu::UnicodeString Resource_sl::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Sprejmi");
 }
 
 icu::UnicodeString Resource_sl::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Zavrni");
 }
 
 icu::UnicodeString Resource_sl::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Natisni");
 }
 
 icu::UnicodeString Resource_sl::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Da");
 }
 
 icu::UnicodeString Resource_sl::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Ne");
 }
 
 icu::UnicodeString Resource_sl::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Odlo\\u010dili ste se, da zavrnete licen\\u010dno pogodbo. "
+      "Namestitev ni bila dokon\\u010dana. Namestitev lahko pozneje "
+      "znova za\\u017eenete ali pa Program vrnete strani (dru\\u017ebi "
+      "Venroth ali njenemu preprodajalcu), od katere ste ga pridobili, "
+      "in zahtevate vra\\u010dilo kupnine.");
 }
 
 icu::UnicodeString Resource_sl::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Ali res \\u017eelite zavrniti licen\\u010dno pogodbo?");
 }
 
 icu::UnicodeString Resource_sl::getLanguageMenu() const {
-  return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_sl::getLanguagePrompt() const {
-  return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_sl::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_sl::getIntroMessage() const {
-  return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_sl::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Pritisnite tipko Enter za nadaljevanje pregleda licen\\u010dne "
+      "pogodbe ali vnesite \\u0161tevilko \\u017eelene mo\\u017enosti: "
+      "\"1\" sprejem pogodbe, \"2\" zavrnitev pogodbe, \"99\" vrnitev "
+      "na prej\\u0161nji zaslon.\n");
 }
 
 icu::UnicodeString Resource_sl::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Odlo\\u010dili ste se, da zavrnete licen\\u010dno pogodbo. "
+      "Namestitev Programa bo prekinjena. \\u010ce ste prepri\\u010dani, "
+      "da \\u017eelite zavrniti licen\\u010dno pogodbo, za potrditev "
+      "znova vnesite \"2\". V nasprotnem primeru vnesite \"1\" za sprejem "
+      "licen\\u010dne pogodbe ali pritisnite tipko Enter za nadaljevanje "
+      "branja pogodbe.\n");
 }
 
 icu::UnicodeString Resource_sl::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Pregledali ste celotno licen\\u010dno pogodbo. Vnesite \"1\" "
+      "za sprejem pogodbe ali \"2\" za njeno zavrnitev. \\u010ce se "
+      "odlo\\u010dite pogodbo zavrniti, namestitev ne bo dokon\\u010dana "
+      "in Programa ne boste mogli uporabljati.\n");
 }
 
 icu::UnicodeString Resource_sl::getNumberText2() const {
@@ -122,14 +108,15 @@ icu::UnicodeString Resource_sl::getNumberText3() const {
 
 icu::UnicodeString Resource_sl::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Pri\\u0161lo je do napake tiskalnika. Licen\\u010dna pogodba "
+      "ne bo natisnjena.");
 }
 
 icu::UnicodeString Resource_sl::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Sloven\\u0161\\u010dina");
 }
 
 icu::UnicodeString Resource_sl::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Branje pogojev tretjih oseb (ne dru\\u017ebe Venroth)");
 }

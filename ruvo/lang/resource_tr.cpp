@@ -9,107 +9,118 @@ icu::UnicodeString Resource_tr::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_tr::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString(
+      "Yaz\\u0131l\\u0131m Lisans S\\u00f6zle\\u015fmesi");
 }
 
 icu::UnicodeString Resource_tr::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Program'\\u0131 kullanmadan \\u00f6nce l\\u00fctfen ekteki "
+      "lisans s\\u00f6zle\\u015fmesini dikkatle okuyun. A\\u015fa\\u011f\\u0131daki "
+      "\\u201cKabul Et\\u201d se\\u00e7ene\\u011fini belirleyerek ya "
+      "da Program'\\u0131 kullanarak bu s\\u00f6zle\\u015fmenin ko\\u015fullar\\u0131n\\u0131 "
+      "kabul etmi\\u015f olursunuz. \\u201cReddet\\u201d se\\u00e7ene\\u011fini "
+      "belirlerseniz kurulum tamamlanmaz ve Program'\\u0131 kullanamazs\\u0131n\\u0131z. ");
 }
 
 icu::UnicodeString Resource_tr::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Kabul Et");
 }
 
 icu::UnicodeString Resource_tr::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Reddet");
 }
 
 icu::UnicodeString Resource_tr::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Yazd\\u0131r");
 }
 
 icu::UnicodeString Resource_tr::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Evet");
 }
 
 icu::UnicodeString Resource_tr::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Hay\\u0131r");
 }
 
 icu::UnicodeString Resource_tr::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Lisans s\\u00f6zle\\u015fmesini reddetmeyi se\\u00e7tiniz. "
+      "Kurulum tamamlanmad\\u0131. Kurulumu daha sonra yeniden ba\\u015flatabilir "
+      "ya da Program'\\u0131, edinmi\\u015f oldu\\u011funuz tarafa "
+      "(Venroth'a veya bayisine) iade ederek bedelinin geri \\u00f6denmesini "
+      "talep edebilirsiniz.");
 }
 
 icu::UnicodeString Resource_tr::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Lisans s\\u00f6zle\\u015fmesini ger\\u00e7ekten reddetmek istiyor "
+      "musunuz?");
 }
 
 icu::UnicodeString Resource_tr::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Yaz\\u0131l\\u0131m Lisans S\\u00f6zle\\u015fmesi\n"
+      "1. \\u00c7ek\\u00e7e \n"
+      "2. \\u0130ngilizce\n"
+      "3. Frans\\u0131zca\n"
+      "4. Almanca\n"
+      "5. \\u0130talyanca\n"
+      "6. Leh\\u00e7e\n"
+      "7. Portekizce\n"
+      "8. \\u0130spanyolca\n"
+      "9. T\\u00fcrk\\u00e7e\n");
 }
 
 icu::UnicodeString Resource_tr::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "L\\u00fctfen tercih etti\\u011finiz dile kar\\u015f\\u0131l\\u0131k "
+      "gelen numaray\\u0131 girin.\n");
 }
 
 icu::UnicodeString Resource_tr::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString(
+      "Yaz\\u0131l\\u0131m Lisans S\\u00f6zle\\u015fmesi");
 }
 
 icu::UnicodeString Resource_tr::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Lisans s\\u00f6zle\\u015fmesini ekranda g\\u00f6r\\u00fcnt\\u00fclemek "
+      "i\\u00e7in Enter tu\\u015funa bas\\u0131n. L\\u00fctfen Program'\\u0131 "
+      "kurmadan \\u00f6nce s\\u00f6zle\\u015fmeyi dikkatle okuyun. "
+      "S\\u00f6zle\\u015fmeyi okuduktan sonra, s\\u00f6zle\\u015fmeyi "
+      "kabul etme veya reddetme se\\u00e7ene\\u011fi size sunulacakt\\u0131r. "
+      "S\\u00f6zle\\u015fmeyi reddetmeyi se\\u00e7erseniz kurulum "
+      "tamamlanmaz ve Program'\\u0131 kullanamazs\\u0131n\\u0131z.\n");
 }
 
 icu::UnicodeString Resource_tr::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Lisans s\\u00f6zle\\u015fmesini g\\u00f6r\\u00fcnt\\u00fclemeye "
+      "devam etmek i\\u00e7in Enter tu\\u015funa bas\\u0131n ya da "
+      "istedi\\u011finiz se\\u00e7ene\\u011fin numaras\\u0131n\\u0131 "
+      "girin: \"1\" s\\u00f6zle\\u015fmenin kabul\\u00fc, \"2\" s\\u00f6zle\\u015fmenin "
+      "reddi, \"99\" \\u00f6nceki ekrana d\\u00f6n\\u00fc\\u015f.\n");
 }
 
 icu::UnicodeString Resource_tr::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Lisans s\\u00f6zle\\u015fmesini reddetmeyi se\\u00e7tiniz. "
+      "Program'\\u0131n kurulumu sonland\\u0131r\\u0131lacakt\\u0131r. "
+      "Lisans s\\u00f6zle\\u015fmesini reddetmek istedi\\u011finizden "
+      "eminseniz, onaylamak i\\u00e7in tekrar \"2\" girin. Aksi takdirde, "
+      "lisans s\\u00f6zle\\u015fmesini kabul etmek i\\u00e7in \"1\" "
+      "girin ya da s\\u00f6zle\\u015fmeyi okumaya devam etmek i\\u00e7in "
+      "Enter tu\\u015funa bas\\u0131n.\n");
 }
 
 icu::UnicodeString Resource_tr::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Lisans s\\u00f6zle\\u015fmesini g\\u00f6r\\u00fcnt\\u00fclemeyi "
+      "tamamlad\\u0131n\\u0131z. S\\u00f6zle\\u015fmeyi kabul etmek "
+      "i\\u00e7in \"1\", reddetmek i\\u00e7in \"2\" girin. S\\u00f6zle\\u015fmeyi "
+      "reddetmeyi se\\u00e7erseniz kurulum tamamlanmaz ve Program'\\u0131 "
+      "kullanamazs\\u0131n\\u0131z.\n");
 }
 
 icu::UnicodeString Resource_tr::getNumberText2() const {
@@ -122,14 +133,16 @@ icu::UnicodeString Resource_tr::getNumberText3() const {
 
 icu::UnicodeString Resource_tr::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Bir yaz\\u0131c\\u0131 hatas\\u0131 olu\\u015ftu. Lisans S\\u00f6zle\\u015fmesi "
+      "yazd\\u0131r\\u0131lmayacakt\\u0131r.");
 }
 
 icu::UnicodeString Resource_tr::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("T\\u00fcrk\\u00e7e");
 }
 
 icu::UnicodeString Resource_tr::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Venroth d\\u0131\\u015f\\u0131ndaki taraflar\\u0131n ko\\u015fullar\\u0131n\\u0131 "
+      "oku");
 }

@@ -5,67 +5,64 @@
 const char* Resource_zh::getLanguageCode() const { return "zh"; }
 
 icu::UnicodeString Resource_zh::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_zh::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("\\u8f6f\\u4ef6\\u8bb8\\u53ef\\u534f\\u8bae");
 }
 
 icu::UnicodeString Resource_zh::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "\\u4f7f\\u7528\\u672c\\u7a0b\\u5e8f\\u4e4b\\u524d\\uff0c\\u8bf7\\u4ed4\\u7ec6\\u9605\\u8bfb\\u968f\\u9644\\u7684\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u9009\\u62e9\\u4e0b\\u9762\\u7684\\u201c\\u63a5\\u53d7\\u201d\\u6216\\u4f7f\\u7528\\u672c\\u7a0b\\u5e8f\\uff0c\\u5373\\u8868\\u793a\\u60a8\\u540c\\u610f\\u63a5\\u53d7\\u672c\\u534f\\u8bae\\u7684\\u6761\\u6b3e\\u3002\\u5982\\u679c\\u60a8\\u9009\\u62e9\\u201c\\u62d2\\u7edd\\u201d\\uff0c\\u5b89\\u88c5\\u5c06\\u65e0\\u6cd5\\u5b8c\\u6210\\uff0c\\u60a8\\u4e5f\\u5c06\\u65e0\\u6cd5\\u4f7f\\u7528\\u672c\\u7a0b\\u5e8f\\u3002 ");
 }
 
 icu::UnicodeString Resource_zh::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("\\u63a5\\u53d7");
 }
 
 icu::UnicodeString Resource_zh::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("\\u62d2\\u7edd");
 }
 
 icu::UnicodeString Resource_zh::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("\\u6253\\u5370");
 }
 
 icu::UnicodeString Resource_zh::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("\\u662f");
 }
 
 icu::UnicodeString Resource_zh::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("\\u5426");
 }
 
 icu::UnicodeString Resource_zh::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "\\u60a8\\u5df2\\u9009\\u62e9\\u62d2\\u7edd\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u5b89\\u88c5\\u5c1a\\u672a\\u5b8c\\u6210\\u3002\\u60a8\\u53ef\\u4ee5\\u7a0d\\u540e\\u91cd\\u65b0\\u5f00\\u59cb\\u5b89\\u88c5\\uff0c\\u4e5f\\u53ef\\u4ee5\\u5c06\\u672c\\u7a0b\\u5e8f\\u9000\\u56de\\u7ed9\\u60a8\\u4ece\\u5176\\u5904\\u83b7\\u5f97\\u672c\\u7a0b\\u5e8f\\u7684\\u4e00\\u65b9\\uff08Venroth "
+      "\\u6216\\u5176\\u7ecf\\u9500\\u5546\\uff09\\u5e76\\u8981\\u6c42\\u9000\\u6b3e\\u3002");
 }
 
 icu::UnicodeString Resource_zh::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\u60a8\\u786e\\u5b9e\\u8981\\u62d2\\u7edd\\u8bb8\\u53ef\\u534f\\u8bae\\u5417\\uff1f");
 }
 
 icu::UnicodeString Resource_zh::getLanguageMenu() const {
   return icu::UnicodeString(
       "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "1. English\n"
+      "2. Danish\n"
+      "3. Dutch\n"
+      "4. Finnish\n"
+      "5. French\n"
+      "6. German\n"
+      "7. Italian\n"
+      "8. Norwegian\n"
+      "9. Portuguese\n"
+      "10. Russian\n"
+      "11. Spanish\n"
+      "12. Swedish\n");
 }
 
 icu::UnicodeString Resource_zh::getLanguagePrompt() const {
@@ -80,40 +77,33 @@ icu::UnicodeString Resource_zh::getLanguageMenuTitle() const {
 
 icu::UnicodeString Resource_zh::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "\\u6309 Enter \\u952e\\u53ef\\u5728\\u5c4f\\u5e55\\u4e0a\\u663e\\u793a\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u5b89\\u88c5\\u672c\\u7a0b\\u5e8f\\u4e4b\\u524d\\uff0c\\u8bf7\\u4ed4\\u7ec6\\u9605\\u8bfb\\u672c\\u534f\\u8bae\\u3002\\u9605\\u8bfb\\u5b8c\\u672c\\u534f\\u8bae\\u540e\\uff0c\\u60a8\\u53ef\\u4ee5\\u9009\\u62e9\\u63a5\\u53d7\\u6216\\u62d2\\u7edd\\u672c\\u534f\\u8bae\\u3002\\u5982\\u679c\\u60a8\\u9009\\u62e9\\u62d2\\u7edd\\u672c\\u534f\\u8bae\\uff0c\\u5b89\\u88c5\\u5c06\\u65e0\\u6cd5\\u5b8c\\u6210\\uff0c\\u60a8\\u4e5f\\u5c06\\u65e0\\u6cd5\\u4f7f\\u7528\\u672c\\u7a0b\\u5e8f\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "\\u6309 Enter \\u952e\\u7ee7\\u7eed\\u67e5\\u770b\\u8bb8\\u53ef\\u534f\\u8bae\\uff0c\\u6216\\u8005\\u8f93\\u5165\\u6240\\u9700\\u9009\\u9879\\u7684\\u7f16\\u53f7\\uff1a\"1\" "
+      "\\u63a5\\u53d7\\u534f\\u8bae\\uff0c\"2\" \\u62d2\\u7edd\\u534f\\u8bae\\uff0c\"99\" "
+      "\\u8fd4\\u56de\\u4e0a\\u4e00\\u5c4f\\u5e55\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "\\u60a8\\u5df2\\u9009\\u62e9\\u62d2\\u7edd\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u672c\\u7a0b\\u5e8f\\u7684\\u5b89\\u88c5\\u5c06\\u88ab\\u7ec8\\u6b62\\u3002\\u5982\\u679c\\u60a8\\u786e\\u5b9a\\u8981\\u62d2\\u7edd\\u8bb8\\u53ef\\u534f\\u8bae\\uff0c\\u8bf7\\u518d\\u6b21\\u8f93\\u5165 "
+      "\"2\" \\u8fdb\\u884c\\u786e\\u8ba4\\u3002\\u5426\\u5219\\uff0c\\u8bf7\\u8f93\\u5165 "
+      "\"1\" \\u63a5\\u53d7\\u8bb8\\u53ef\\u534f\\u8bae\\uff0c\\u6216\\u6309 "
+      "Enter \\u952e\\u7ee7\\u7eed\\u9605\\u8bfb\\u672c\\u534f\\u8bae\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "\\u60a8\\u5df2\\u67e5\\u770b\\u5b8c\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u8bf7\\u8f93\\u5165 "
+      "\"1\" \\u63a5\\u53d7\\u672c\\u534f\\u8bae\\uff0c\\u6216\\u8f93\\u5165 "
+      "\"2\" \\u62d2\\u7edd\\u672c\\u534f\\u8bae\\u3002\\u5982\\u679c\\u60a8\\u9009\\u62e9\\u62d2\\u7edd\\u672c\\u534f\\u8bae\\uff0c\\u5b89\\u88c5\\u5c06\\u65e0\\u6cd5\\u5b8c\\u6210\\uff0c\\u60a8\\u4e5f\\u5c06\\u65e0\\u6cd5\\u4f7f\\u7528\\u672c\\u7a0b\\u5e8f\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh::getNumberText2() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("18");
 }
 
 icu::UnicodeString Resource_zh::getNumberText3() const {
@@ -122,14 +112,13 @@ icu::UnicodeString Resource_zh::getNumberText3() const {
 
 icu::UnicodeString Resource_zh::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\u53d1\\u751f\\u6253\\u5370\\u673a\\u9519\\u8bef\\u3002\\u5c06\\u4e0d\\u4f1a\\u6253\\u5370\\u8bb8\\u53ef\\u534f\\u8bae\\u3002");
 }
 
 icu::UnicodeString Resource_zh::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("\\u7b80\\u4f53\\u4e2d\\u6587");
 }
 
 icu::UnicodeString Resource_zh::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString("\\u9605\\u8bfb\\u975e Venroth \\u6761\\u6b3e");
 }

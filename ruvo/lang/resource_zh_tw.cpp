@@ -5,67 +5,64 @@
 const char* Resource_zh_TW::getLanguageCode() const { return "zh_TW"; }
 
 icu::UnicodeString Resource_zh_TW::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_zh_TW::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("\\u8edf\\u9ad4\\u6388\\u6b0a\\u5408\\u7d04");
 }
 
 icu::UnicodeString Resource_zh_TW::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "\\u4f7f\\u7528\\u672c\\u7a0b\\u5f0f\\u4e4b\\u524d\\uff0c\\u8acb\\u4ed4\\u7d30\\u95b1\\u8b80\\u96a8\\u9644\\u7684\\u6388\\u6b0a\\u5408\\u7d04\\u3002\\u9078\\u53d6\\u4e0b\\u65b9\\u7684\\u300c\\u63a5\\u53d7\\u300d\\u6216\\u4f7f\\u7528\\u672c\\u7a0b\\u5f0f\\uff0c\\u5373\\u8868\\u793a\\u60a8\\u540c\\u610f\\u63a5\\u53d7\\u672c\\u5408\\u7d04\\u7684\\u689d\\u6b3e\\u3002\\u5982\\u679c\\u60a8\\u9078\\u53d6\\u300c\\u62d2\\u7d55\\u300d\\uff0c\\u5b89\\u88dd\\u5c07\\u4e0d\\u6703\\u5b8c\\u6210\\uff0c\\u60a8\\u4e5f\\u5c07\\u7121\\u6cd5\\u4f7f\\u7528\\u672c\\u7a0b\\u5f0f\\u3002 ");
 }
 
 icu::UnicodeString Resource_zh_TW::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("\\u63a5\\u53d7");
 }
 
 icu::UnicodeString Resource_zh_TW::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("\\u62d2\\u7d55");
 }
 
 icu::UnicodeString Resource_zh_TW::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("\\u5217\\u5370");
 }
 
 icu::UnicodeString Resource_zh_TW::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("\\u662f");
 }
 
 icu::UnicodeString Resource_zh_TW::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("\\u5426");
 }
 
 icu::UnicodeString Resource_zh_TW::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "\\u60a8\\u5df2\\u9078\\u64c7\\u62d2\\u7d55\\u6388\\u6b0a\\u5408\\u7d04\\u3002\\u5b89\\u88dd\\u5c1a\\u672a\\u5b8c\\u6210\\u3002\\u60a8\\u53ef\\u4ee5\\u7a0d\\u5f8c\\u91cd\\u65b0\\u958b\\u59cb\\u5b89\\u88dd\\uff0c\\u6216\\u5c07\\u672c\\u7a0b\\u5f0f\\u9000\\u9084\\u7d66\\u60a8\\u7576\\u521d\\u53d6\\u5f97\\u672c\\u7a0b\\u5f0f\\u7684\\u4e00\\u65b9\\uff08Venroth "
+      "\\u6216\\u5176\\u7d93\\u92b7\\u5546\\uff09\\uff0c\\u4e26\\u8981\\u6c42\\u9000\\u6b3e\\u3002");
 }
 
 icu::UnicodeString Resource_zh_TW::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\u60a8\\u78ba\\u5b9a\\u8981\\u62d2\\u7d55\\u6388\\u6b0a\\u5408\\u7d04\\u55ce\\uff1f");
 }
 
 icu::UnicodeString Resource_zh_TW::getLanguageMenu() const {
   return icu::UnicodeString(
       "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "1. English\n"
+      "2. Danish\n"
+      "3. Dutch\n"
+      "4. Finnish\n"
+      "5. French\n"
+      "6. German\n"
+      "7. Italian\n"
+      "8. Norwegian\n"
+      "9. Portuguese\n"
+      "10. Russian\n"
+      "11. Spanish\n"
+      "12. Swedish\n");
 }
 
 icu::UnicodeString Resource_zh_TW::getLanguagePrompt() const {
@@ -80,40 +77,33 @@ icu::UnicodeString Resource_zh_TW::getLanguageMenuTitle() const {
 
 icu::UnicodeString Resource_zh_TW::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "\\u8acb\\u6309 Enter \\u9375\\u4ee5\\u5728\\u87a2\\u5e55\\u4e0a\\u986f\\u793a\\u6388\\u6b0a\\u5408\\u7d04\\u3002\\u5b89\\u88dd\\u672c\\u7a0b\\u5f0f\\u4e4b\\u524d\\uff0c\\u8acb\\u4ed4\\u7d30\\u95b1\\u8b80\\u672c\\u5408\\u7d04\\u3002\\u95b1\\u8b80\\u5b8c\\u672c\\u5408\\u7d04\\u4e4b\\u5f8c\\uff0c\\u60a8\\u53ef\\u4ee5\\u9078\\u64c7\\u63a5\\u53d7\\u6216\\u62d2\\u7d55\\u672c\\u5408\\u7d04\\u3002\\u5982\\u679c\\u60a8\\u9078\\u64c7\\u62d2\\u7d55\\u672c\\u5408\\u7d04\\uff0c\\u5b89\\u88dd\\u5c07\\u4e0d\\u6703\\u5b8c\\u6210\\uff0c\\u60a8\\u4e5f\\u5c07\\u7121\\u6cd5\\u4f7f\\u7528\\u672c\\u7a0b\\u5f0f\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh_TW::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "\\u8acb\\u6309 Enter \\u9375\\u7e7c\\u7e8c\\u6aa2\\u8996\\u6388\\u6b0a\\u5408\\u7d04\\uff0c\\u6216\\u8f38\\u5165\\u60a8\\u8981\\u7684\\u9078\\u9805\\u865f\\u78bc\\uff1a\"1\" "
+      "\\u63a5\\u53d7\\u5408\\u7d04\\uff0c\"2\" \\u62d2\\u7d55\\u5408\\u7d04\\uff0c\"99\" "
+      "\\u56de\\u5230\\u4e0a\\u4e00\\u500b\\u756b\\u9762\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh_TW::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "\\u60a8\\u5df2\\u9078\\u64c7\\u62d2\\u7d55\\u6388\\u6b0a\\u5408\\u7d04\\u3002\\u672c\\u7a0b\\u5f0f\\u7684\\u5b89\\u88dd\\u5c07\\u6703\\u7d42\\u6b62\\u3002\\u5982\\u679c\\u60a8\\u78ba\\u5b9a\\u8981\\u62d2\\u7d55\\u6388\\u6b0a\\u5408\\u7d04\\uff0c\\u8acb\\u518d\\u6b21\\u8f38\\u5165 "
+      "\"2\" \\u4ee5\\u78ba\\u8a8d\\u3002\\u5426\\u5247\\uff0c\\u8acb\\u8f38\\u5165 "
+      "\"1\" \\u63a5\\u53d7\\u6388\\u6b0a\\u5408\\u7d04\\uff0c\\u6216\\u6309 "
+      "Enter \\u9375\\u7e7c\\u7e8c\\u95b1\\u8b80\\u672c\\u5408\\u7d04\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh_TW::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "\\u60a8\\u5df2\\u6aa2\\u8996\\u5b8c\\u6388\\u6b0a\\u5408\\u7d04\\u3002\\u8acb\\u8f38\\u5165 "
+      "\"1\" \\u63a5\\u53d7\\u672c\\u5408\\u7d04\\uff0c\\u6216\\u8f38\\u5165 "
+      "\"2\" \\u62d2\\u7d55\\u672c\\u5408\\u7d04\\u3002\\u5982\\u679c\\u60a8\\u9078\\u64c7\\u62d2\\u7d55\\u672c\\u5408\\u7d04\\uff0c\\u5b89\\u88dd\\u5c07\\u4e0d\\u6703\\u5b8c\\u6210\\uff0c\\u60a8\\u4e5f\\u5c07\\u7121\\u6cd5\\u4f7f\\u7528\\u672c\\u7a0b\\u5f0f\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh_TW::getNumberText2() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("18");
 }
 
 icu::UnicodeString Resource_zh_TW::getNumberText3() const {
@@ -122,14 +112,13 @@ icu::UnicodeString Resource_zh_TW::getNumberText3() const {
 
 icu::UnicodeString Resource_zh_TW::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\u767c\\u751f\\u5370\\u8868\\u6a5f\\u932f\\u8aa4\\u3002\\u5c07\\u4e0d\\u6703\\u5217\\u5370\\u6388\\u6b0a\\u5408\\u7d04\\u3002");
 }
 
 icu::UnicodeString Resource_zh_TW::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("\\u7e41\\u9ad4\\u4e2d\\u6587");
 }
 
 icu::UnicodeString Resource_zh_TW::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString("\\u95b1\\u8b80\\u975e Venroth \\u689d\\u6b3e");
 }
