@@ -9,107 +9,117 @@ icu::UnicodeString Resource_cs::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_cs::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Licen\\u010dn\\u00ed smlouva k softwaru");
 }
 
 icu::UnicodeString Resource_cs::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "P\\u0159ed pou\\u017eit\\u00edm Programu si pe\\u010dliv\\u011b "
+      "p\\u0159e\\u010dt\\u011bte p\\u0159ilo\\u017eenou licen\\u010dn\\u00ed "
+      "smlouvu. V\\u00fdb\\u011brem volby \"P\\u0159ijmout\" n\\u00ed\\u017ee "
+      "nebo pou\\u017eit\\u00edm Programu vyjad\\u0159ujete souhlas "
+      "s podm\\u00ednkami t\\u00e9to smlouvy. Pokud vyberete volbu "
+      "\"Odm\\u00edtnout\", instalace nebude dokon\\u010dena a Program "
+      "nebudete moci pou\\u017e\\u00edvat. ");
 }
 
 icu::UnicodeString Resource_cs::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("P\\u0159ijmout");
 }
 
 icu::UnicodeString Resource_cs::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Odm\\u00edtnout");
 }
 
 icu::UnicodeString Resource_cs::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Tisk");
 }
 
 icu::UnicodeString Resource_cs::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Ano");
 }
 
 icu::UnicodeString Resource_cs::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Ne");
 }
 
 icu::UnicodeString Resource_cs::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Rozhodli jste se licen\\u010dn\\u00ed smlouvu odm\\u00edtnout. "
+      "Instalace nebyla dokon\\u010dena. Instalaci m\\u016f\\u017eete "
+      "pozd\\u011bji spustit znovu, nebo m\\u016f\\u017eete Program "
+      "vr\\u00e1tit subjektu (spole\\u010dnosti Venroth nebo jej\\u00edmu "
+      "prodejci), od kter\\u00e9ho jste jej z\\u00edskali, a po\\u017e\\u00e1dat "
+      "o vr\\u00e1cen\\u00ed pen\\u011bz.");
 }
 
 icu::UnicodeString Resource_cs::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Opravdu chcete licen\\u010dn\\u00ed smlouvu odm\\u00edtnout?");
 }
 
 icu::UnicodeString Resource_cs::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Licen\\u010dn\\u00ed smlouva k softwaru\n"
+      "1. \\u010ce\\u0161tina \n"
+      "2. Angli\\u010dtina\n"
+      "3. Francouz\\u0161tina\n"
+      "4. N\\u011bm\\u010dina\n"
+      "5. Ital\\u0161tina\n"
+      "6. Pol\\u0161tina\n"
+      "7. Portugal\\u0161tina\n"
+      "8. \\u0160pan\\u011bl\\u0161tina\n"
+      "9. Ture\\u010dtina\n");
 }
 
 icu::UnicodeString Resource_cs::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Zadejte \\u010d\\u00edslo, kter\\u00e9 odpov\\u00edd\\u00e1 preferovan\\u00e9mu "
+      "jazyku.\n");
 }
 
 icu::UnicodeString Resource_cs::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Licen\\u010dn\\u00ed smlouva k softwaru");
 }
 
 icu::UnicodeString Resource_cs::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Stisknut\\u00edm kl\\u00e1vesy Enter zobraz\\u00edte licen\\u010dn\\u00ed "
+      "smlouvu na obrazovce. P\\u0159ed instalac\\u00ed Programu "
+      "si smlouvu pe\\u010dliv\\u011b p\\u0159e\\u010dt\\u011bte. Po "
+      "p\\u0159e\\u010dten\\u00ed smlouvy budete m\\u00edt mo\\u017enost "
+      "ji p\\u0159ijmout nebo odm\\u00edtnout. Pokud smlouvu odm\\u00edtnete, "
+      "instalace nebude dokon\\u010dena a Program nebudete moci "
+      "pou\\u017e\\u00edvat.\n");
 }
 
 icu::UnicodeString Resource_cs::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Stisknut\\u00edm kl\\u00e1vesy Enter m\\u016f\\u017eete pokra\\u010dovat "
+      "v prohl\\u00ed\\u017een\\u00ed licen\\u010dn\\u00ed smlouvy. "
+      "Jinak zadejte jednu z t\\u011bchto voleb: \"1\" P\\u0159ijmout "
+      "smlouvu, \"2\" Odm\\u00edtnout smlouvu, \"99\" Zp\\u011bt na p\\u0159edchoz\\u00ed "
+      "obrazovku.\n");
 }
 
 icu::UnicodeString Resource_cs::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Rozhodli jste se licen\\u010dn\\u00ed smlouvu odm\\u00edtnout. "
+      "Instalace Programu bude ukon\\u010dena. Jste-li si jisti, "
+      "\\u017ee chcete licen\\u010dn\\u00ed smlouvu odm\\u00edtnout, "
+      "potvr\\u010fte to op\\u011btovn\\u00fdm zad\\u00e1n\\u00edm \"2\". "
+      "V opa\\u010dn\\u00e9m p\\u0159\\u00edpad\\u011b zad\\u00e1n\\u00edm "
+      "\"1\" licen\\u010dn\\u00ed smlouvu p\\u0159ijmete nebo stisknut\\u00edm "
+      "kl\\u00e1vesy Enter budete pokra\\u010dovat ve \\u010dten\\u00ed "
+      "smlouvy.\n");
 }
 
 icu::UnicodeString Resource_cs::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Zobrazili jste celou licen\\u010dn\\u00ed smlouvu. Zadejte "
+      "\"1\", chcete-li smlouvu p\\u0159ijmout, nebo \"2\", chcete-li "
+      "ji odm\\u00edtnout. Pokud smlouvu odm\\u00edtnete, instalace "
+      "nebude dokon\\u010dena a Program nebudete moci pou\\u017e\\u00edvat.\n");
 }
 
 icu::UnicodeString Resource_cs::getNumberText2() const {
@@ -122,14 +132,16 @@ icu::UnicodeString Resource_cs::getNumberText3() const {
 
 icu::UnicodeString Resource_cs::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Do\\u0161lo k chyb\\u011b tisk\\u00e1rny. Licen\\u010dn\\u00ed "
+      "smlouva nebude vyti\\u0161t\\u011bna.");
 }
 
 icu::UnicodeString Resource_cs::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("\\u010ce\\u0161tina");
 }
 
 icu::UnicodeString Resource_cs::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "P\\u0159e\\u010d\\u00edst podm\\u00ednky jin\\u00fdch subjekt\\u016f "
+      "ne\\u017e Venroth");
 }

@@ -9,107 +9,116 @@ icu::UnicodeString Resource_de::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_de::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Softwarelizenzvereinbarung");
 }
 
 icu::UnicodeString Resource_de::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Bitte lesen Sie die beiliegende Lizenzvereinbarung sorgf\\u00e4ltig "
+      "durch, bevor Sie das Programm verwenden. Indem Sie unten "
+      "\"Akzeptieren\" ausw\\u00e4hlen oder das Programm verwenden, "
+      "erkl\\u00e4ren Sie sich mit den Bedingungen dieser Vereinbarung "
+      "einverstanden. Wenn Sie \"Ablehnen\" ausw\\u00e4hlen, wird "
+      "die Installation nicht abgeschlossen, und Sie k\\u00f6nnen "
+      "das Programm nicht verwenden. ");
 }
 
 icu::UnicodeString Resource_de::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Akzeptieren");
 }
 
 icu::UnicodeString Resource_de::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Ablehnen");
 }
 
 icu::UnicodeString Resource_de::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Drucken");
 }
 
 icu::UnicodeString Resource_de::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Ja");
 }
 
 icu::UnicodeString Resource_de::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Nein");
 }
 
 icu::UnicodeString Resource_de::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Sie haben die Lizenzvereinbarung abgelehnt. Die Installation "
+      "wurde nicht abgeschlossen. Sie k\\u00f6nnen die Installation "
+      "sp\\u00e4ter erneut starten oder das Programm an die Stelle "
+      "(Venroth oder einen Venroth-Vertriebspartner) zur\\u00fcckgeben, "
+      "von der Sie es erworben haben, und eine R\\u00fcckerstattung "
+      "anfordern.");
 }
 
 icu::UnicodeString Resource_de::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "M\\u00f6chten Sie die Lizenzvereinbarung wirklich ablehnen?");
 }
 
 icu::UnicodeString Resource_de::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Softwarelizenzvereinbarung\n"
+      "1. Tschechisch \n"
+      "2. Englisch\n"
+      "3. Franz\\u00f6sisch\n"
+      "4. Deutsch\n"
+      "5. Italienisch\n"
+      "6. Polnisch\n"
+      "7. Portugiesisch\n"
+      "8. Spanisch\n"
+      "9. T\\u00fcrkisch\n");
 }
 
 icu::UnicodeString Resource_de::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Bitte geben Sie die Nummer der gew\\u00fcnschten Sprache "
+      "ein.\n");
 }
 
 icu::UnicodeString Resource_de::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Softwarelizenzvereinbarung");
 }
 
 icu::UnicodeString Resource_de::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Dr\\u00fccken Sie die Eingabetaste, um die Lizenzvereinbarung "
+      "auf dem Bildschirm anzuzeigen. Bitte lesen Sie die Vereinbarung "
+      "sorgf\\u00e4ltig durch, bevor Sie das Programm installieren. "
+      "Nachdem Sie die Vereinbarung gelesen haben, k\\u00f6nnen "
+      "Sie sie akzeptieren oder ablehnen. Wenn Sie die Vereinbarung "
+      "ablehnen, wird die Installation nicht abgeschlossen, und "
+      "Sie k\\u00f6nnen das Programm nicht verwenden.\n");
 }
 
 icu::UnicodeString Resource_de::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Dr\\u00fccken Sie die Eingabetaste, um die Anzeige der Lizenzvereinbarung "
+      "fortzusetzen, oder geben Sie eine der folgenden Optionen "
+      "ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung ablehnen, "
+      "\"99\" Zur\\u00fcck zur vorherigen Anzeige.\n");
 }
 
 icu::UnicodeString Resource_de::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Sie haben sich entschieden, die Lizenzvereinbarung abzulehnen. "
+      "Die Installation des Programms wird abgebrochen. Wenn Sie "
+      "sicher sind, dass Sie die Lizenzvereinbarung ablehnen m\\u00f6chten, "
+      "geben Sie zur Best\\u00e4tigung erneut \"2\" ein. Andernfalls "
+      "geben Sie \"1\" ein, um die Lizenzvereinbarung zu akzeptieren, "
+      "oder dr\\u00fccken Sie die Eingabetaste, um mit dem Lesen "
+      "der Vereinbarung fortzufahren.\n");
 }
 
 icu::UnicodeString Resource_de::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Sie haben das Ende der Lizenzvereinbarung erreicht. Geben "
+      "Sie \"1\" ein, um die Vereinbarung zu akzeptieren, oder \"2\", "
+      "um sie abzulehnen. Wenn Sie die Vereinbarung ablehnen, wird "
+      "die Installation nicht abgeschlossen, und Sie k\\u00f6nnen "
+      "das Programm nicht verwenden.\n");
 }
 
 icu::UnicodeString Resource_de::getNumberText2() const {
@@ -122,14 +131,14 @@ icu::UnicodeString Resource_de::getNumberText3() const {
 
 icu::UnicodeString Resource_de::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Es ist ein Druckerfehler aufgetreten. Die Lizenzvereinbarung "
+      "wird nicht gedruckt.");
 }
 
 icu::UnicodeString Resource_de::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Deutsch");
 }
 
 icu::UnicodeString Resource_de::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString("Nicht-Venroth-Bedingungen lesen");
 }

@@ -5,111 +5,173 @@
 const char* Resource_el::getLanguageCode() const { return "el"; }
 
 icu::UnicodeString Resource_el::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_el::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString(
+      "\\u03a3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 \\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 "
+      "\\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2 \\u03bb\\u03bf\\u03b3\\u03b9\\u03c3\\u03bc\\u03b9\\u03ba\\u03bf\\u03cd");
 }
 
 icu::UnicodeString Resource_el::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "\\u0394\\u03b9\\u03b1\\u03b2\\u03ac\\u03c3\\u03c4\\u03b5 \\u03c0\\u03c1\\u03bf\\u03c3\\u03b5\\u03ba\\u03c4\\u03b9\\u03ba\\u03ac "
+      "\\u03c4\\u03b7 \\u03c3\\u03c5\\u03bd\\u03bf\\u03b4\\u03b5\\u03c5\\u03c4\\u03b9\\u03ba\\u03ae "
+      "\\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 \\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 "
+      "\\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2 \\u03c0\\u03c1\\u03b9\\u03bd "
+      "\\u03c7\\u03c1\\u03b7\\u03c3\\u03b9\\u03bc\\u03bf\\u03c0\\u03bf\\u03b9\\u03ae\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03bf \\u03a0\\u03c1\\u03cc\\u03b3\\u03c1\\u03b1\\u03bc\\u03bc\\u03b1. "
+      "\\u0395\\u03c0\\u03b9\\u03bb\\u03ad\\u03b3\\u03bf\\u03bd\\u03c4\\u03b1\\u03c2 "
+      "\\u00ab\\u0391\\u03c0\\u03bf\\u03b4\\u03bf\\u03c7\\u03ae\\u00bb \\u03c0\\u03b1\\u03c1\\u03b1\\u03ba\\u03ac\\u03c4\\u03c9 "
+      "\\u03ae \\u03c7\\u03c1\\u03b7\\u03c3\\u03b9\\u03bc\\u03bf\\u03c0\\u03bf\\u03b9\\u03ce\\u03bd\\u03c4\\u03b1\\u03c2 "
+      "\\u03c4\\u03bf \\u03a0\\u03c1\\u03cc\\u03b3\\u03c1\\u03b1\\u03bc\\u03bc\\u03b1, "
+      "\\u03c3\\u03c5\\u03bc\\u03c6\\u03c9\\u03bd\\u03b5\\u03af\\u03c4\\u03b5 "
+      "\\u03cc\\u03c4\\u03b9 \\u03b1\\u03c0\\u03bf\\u03b4\\u03ad\\u03c7\\u03b5\\u03c3\\u03c4\\u03b5 "
+      "\\u03c4\\u03bf\\u03c5\\u03c2 \\u03cc\\u03c1\\u03bf\\u03c5\\u03c2 "
+      "\\u03c4\\u03b7\\u03c2 \\u03c0\\u03b1\\u03c1\\u03bf\\u03cd\\u03c3\\u03b1\\u03c2 "
+      "\\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7\\u03c2. \\u0391\\u03bd "
+      "\\u03b5\\u03c0\\u03b9\\u03bb\\u03ad\\u03be\\u03b5\\u03c4\\u03b5 \\u00ab\\u0391\\u03c0\\u03cc\\u03c1\\u03c1\\u03b9\\u03c8\\u03b7\\u00bb, "
+      "\\u03b7 \\u03b5\\u03b3\\u03ba\\u03b1\\u03c4\\u03ac\\u03c3\\u03c4\\u03b1\\u03c3\\u03b7 "
+      "\\u03b4\\u03b5\\u03bd \\u03b8\\u03b1 \\u03bf\\u03bb\\u03bf\\u03ba\\u03bb\\u03b7\\u03c1\\u03c9\\u03b8\\u03b5\\u03af "
+      "\\u03ba\\u03b1\\u03b9 \\u03b4\\u03b5\\u03bd \\u03b8\\u03b1 \\u03bc\\u03c0\\u03bf\\u03c1\\u03b5\\u03af\\u03c4\\u03b5 "
+      "\\u03bd\\u03b1 \\u03c7\\u03c1\\u03b7\\u03c3\\u03b9\\u03bc\\u03bf\\u03c0\\u03bf\\u03b9\\u03ae\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03bf \\u03a0\\u03c1\\u03cc\\u03b3\\u03c1\\u03b1\\u03bc\\u03bc\\u03b1. ");
 }
 
 icu::UnicodeString Resource_el::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString(
+      "\\u0391\\u03c0\\u03bf\\u03b4\\u03bf\\u03c7\\u03ae");
 }
 
 icu::UnicodeString Resource_el::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString(
+      "\\u0391\\u03c0\\u03cc\\u03c1\\u03c1\\u03b9\\u03c8\\u03b7");
 }
 
 icu::UnicodeString Resource_el::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString(
+      "\\u0395\\u03ba\\u03c4\\u03cd\\u03c0\\u03c9\\u03c3\\u03b7");
 }
 
 icu::UnicodeString Resource_el::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("\\u039d\\u03b1\\u03b9");
 }
 
 icu::UnicodeString Resource_el::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("\\u038c\\u03c7\\u03b9");
 }
 
 icu::UnicodeString Resource_el::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "\\u0395\\u03c0\\u03b9\\u03bb\\u03ad\\u03be\\u03b1\\u03c4\\u03b5 \\u03bd\\u03b1 "
+      "\\u03b1\\u03c0\\u03bf\\u03c1\\u03c1\\u03af\\u03c8\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2. "
+      "\\u0397 \\u03b5\\u03b3\\u03ba\\u03b1\\u03c4\\u03ac\\u03c3\\u03c4\\u03b1\\u03c3\\u03b7 "
+      "\\u03b4\\u03b5\\u03bd \\u03bf\\u03bb\\u03bf\\u03ba\\u03bb\\u03b7\\u03c1\\u03ce\\u03b8\\u03b7\\u03ba\\u03b5. "
+      "\\u039c\\u03c0\\u03bf\\u03c1\\u03b5\\u03af\\u03c4\\u03b5 \\u03bd\\u03b1 "
+      "\\u03b5\\u03c0\\u03b1\\u03bd\\u03b5\\u03ba\\u03ba\\u03b9\\u03bd\\u03ae\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7\\u03bd \\u03b5\\u03b3\\u03ba\\u03b1\\u03c4\\u03ac\\u03c3\\u03c4\\u03b1\\u03c3\\u03b7 "
+      "\\u03b1\\u03c1\\u03b3\\u03cc\\u03c4\\u03b5\\u03c1\\u03b1 \\u03ae "
+      "\\u03bd\\u03b1 \\u03b5\\u03c0\\u03b9\\u03c3\\u03c4\\u03c1\\u03ad\\u03c8\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03bf \\u03a0\\u03c1\\u03cc\\u03b3\\u03c1\\u03b1\\u03bc\\u03bc\\u03b1 "
+      "\\u03c3\\u03c4\\u03bf\\u03bd \\u03c6\\u03bf\\u03c1\\u03ad\\u03b1 "
+      "(\\u03c4\\u03b7 Venroth \\u03ae \\u03c4\\u03bf\\u03bd \\u03bc\\u03b5\\u03c4\\u03b1\\u03c0\\u03c9\\u03bb\\u03b7\\u03c4\\u03ae "
+      "\\u03c4\\u03b7\\u03c2) \\u03b1\\u03c0\\u03cc \\u03c4\\u03bf\\u03bd "
+      "\\u03bf\\u03c0\\u03bf\\u03af\\u03bf \\u03c4\\u03bf \\u03b1\\u03c0\\u03bf\\u03ba\\u03c4\\u03ae\\u03c3\\u03b1\\u03c4\\u03b5 "
+      "\\u03ba\\u03b1\\u03b9 \\u03bd\\u03b1 \\u03b6\\u03b7\\u03c4\\u03ae\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03b5\\u03c0\\u03b9\\u03c3\\u03c4\\u03c1\\u03bf\\u03c6\\u03ae \\u03c7\\u03c1\\u03b7\\u03bc\\u03ac\\u03c4\\u03c9\\u03bd.");
 }
 
 icu::UnicodeString Resource_el::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\u0398\\u03ad\\u03bb\\u03b5\\u03c4\\u03b5 \\u03c0\\u03c1\\u03ac\\u03b3\\u03bc\\u03b1\\u03c4\\u03b9 "
+      "\\u03bd\\u03b1 \\u03b1\\u03c0\\u03bf\\u03c1\\u03c1\\u03af\\u03c8\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2;");
 }
 
 icu::UnicodeString Resource_el::getLanguageMenu() const {
-  return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_el::getLanguagePrompt() const {
-  return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_el::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_el::getIntroMessage() const {
-  return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_el::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "\\u03a0\\u03b1\\u03c4\\u03ae\\u03c3\\u03c4\\u03b5 Enter \\u03b3\\u03b9\\u03b1 "
+      "\\u03bd\\u03b1 \\u03c3\\u03c5\\u03bd\\u03b5\\u03c7\\u03af\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7\\u03bd \\u03c0\\u03c1\\u03bf\\u03b2\\u03bf\\u03bb\\u03ae "
+      "\\u03c4\\u03b7\\u03c2 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7\\u03c2 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2 "
+      "\\u03ae \\u03c0\\u03bb\\u03b7\\u03ba\\u03c4\\u03c1\\u03bf\\u03bb\\u03bf\\u03b3\\u03ae\\u03c3\\u03c4\\u03b5 "
+      "\\u03bc\\u03af\\u03b1 \\u03b1\\u03c0\\u03cc \\u03c4\\u03b9\\u03c2 "
+      "\\u03b1\\u03ba\\u03cc\\u03bb\\u03bf\\u03c5\\u03b8\\u03b5\\u03c2 \\u03b5\\u03c0\\u03b9\\u03bb\\u03bf\\u03b3\\u03ad\\u03c2: "
+      "\"1\" \\u0391\\u03c0\\u03bf\\u03b4\\u03bf\\u03c7\\u03ae \\u03c4\\u03b7\\u03c2 "
+      "\\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7\\u03c2, \"2\" \\u0391\\u03c0\\u03cc\\u03c1\\u03c1\\u03b9\\u03c8\\u03b7 "
+      "\\u03c4\\u03b7\\u03c2 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7\\u03c2, "
+      "\"99\" \\u0395\\u03c0\\u03b9\\u03c3\\u03c4\\u03c1\\u03bf\\u03c6\\u03ae "
+      "\\u03c3\\u03c4\\u03b7\\u03bd \\u03c0\\u03c1\\u03bf\\u03b7\\u03b3\\u03bf\\u03cd\\u03bc\\u03b5\\u03bd\\u03b7 "
+      "\\u03bf\\u03b8\\u03cc\\u03bd\\u03b7.\n");
 }
 
 icu::UnicodeString Resource_el::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "\\u0395\\u03c0\\u03b9\\u03bb\\u03ad\\u03be\\u03b1\\u03c4\\u03b5 \\u03bd\\u03b1 "
+      "\\u03b1\\u03c0\\u03bf\\u03c1\\u03c1\\u03af\\u03c8\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2. "
+      "\\u0397 \\u03b5\\u03b3\\u03ba\\u03b1\\u03c4\\u03ac\\u03c3\\u03c4\\u03b1\\u03c3\\u03b7 "
+      "\\u03c4\\u03bf\\u03c5 \\u03a0\\u03c1\\u03bf\\u03b3\\u03c1\\u03ac\\u03bc\\u03bc\\u03b1\\u03c4\\u03bf\\u03c2 "
+      "\\u03b8\\u03b1 \\u03c4\\u03b5\\u03c1\\u03bc\\u03b1\\u03c4\\u03b9\\u03c3\\u03c4\\u03b5\\u03af. "
+      "\\u0391\\u03bd \\u03b5\\u03af\\u03c3\\u03c4\\u03b5 \\u03b2\\u03ad\\u03b2\\u03b1\\u03b9\\u03bf\\u03b9 "
+      "\\u03cc\\u03c4\\u03b9 \\u03b8\\u03ad\\u03bb\\u03b5\\u03c4\\u03b5 "
+      "\\u03bd\\u03b1 \\u03b1\\u03c0\\u03bf\\u03c1\\u03c1\\u03af\\u03c8\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2, "
+      "\\u03c0\\u03bb\\u03b7\\u03ba\\u03c4\\u03c1\\u03bf\\u03bb\\u03bf\\u03b3\\u03ae\\u03c3\\u03c4\\u03b5 "
+      "\\u03be\\u03b1\\u03bd\\u03ac \"2\" \\u03b3\\u03b9\\u03b1 \\u03b5\\u03c0\\u03b9\\u03b2\\u03b5\\u03b2\\u03b1\\u03af\\u03c9\\u03c3\\u03b7. "
+      "\\u0394\\u03b9\\u03b1\\u03c6\\u03bf\\u03c1\\u03b5\\u03c4\\u03b9\\u03ba\\u03ac, "
+      "\\u03c0\\u03bb\\u03b7\\u03ba\\u03c4\\u03c1\\u03bf\\u03bb\\u03bf\\u03b3\\u03ae\\u03c3\\u03c4\\u03b5 "
+      "\"1\" \\u03b3\\u03b9\\u03b1 \\u03bd\\u03b1 \\u03b1\\u03c0\\u03bf\\u03b4\\u03b5\\u03c7\\u03c4\\u03b5\\u03af\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2 "
+      "\\u03ae \\u03c0\\u03b1\\u03c4\\u03ae\\u03c3\\u03c4\\u03b5 Enter "
+      "\\u03b3\\u03b9\\u03b1 \\u03bd\\u03b1 \\u03c3\\u03c5\\u03bd\\u03b5\\u03c7\\u03af\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7\\u03bd \\u03b1\\u03bd\\u03ac\\u03b3\\u03bd\\u03c9\\u03c3\\u03b7 "
+      "\\u03c4\\u03b7\\u03c2 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7\\u03c2.\n");
 }
 
 icu::UnicodeString Resource_el::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "\\u039f\\u03bb\\u03bf\\u03ba\\u03bb\\u03b7\\u03c1\\u03ce\\u03c3\\u03b1\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7\\u03bd \\u03c0\\u03c1\\u03bf\\u03b2\\u03bf\\u03bb\\u03ae "
+      "\\u03c4\\u03b7\\u03c2 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7\\u03c2 "
+      "\\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 \\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2. "
+      "\\u03a0\\u03bb\\u03b7\\u03ba\\u03c4\\u03c1\\u03bf\\u03bb\\u03bf\\u03b3\\u03ae\\u03c3\\u03c4\\u03b5 "
+      "\"1\" \\u03b3\\u03b9\\u03b1 \\u03bd\\u03b1 \\u03b1\\u03c0\\u03bf\\u03b4\\u03b5\\u03c7\\u03c4\\u03b5\\u03af\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 "
+      "\\u03ae \"2\" \\u03b3\\u03b9\\u03b1 \\u03bd\\u03b1 \\u03c4\\u03b7\\u03bd "
+      "\\u03b1\\u03c0\\u03bf\\u03c1\\u03c1\\u03af\\u03c8\\u03b5\\u03c4\\u03b5. "
+      "\\u0391\\u03bd \\u03b5\\u03c0\\u03b9\\u03bb\\u03ad\\u03be\\u03b5\\u03c4\\u03b5 "
+      "\\u03bd\\u03b1 \\u03b1\\u03c0\\u03bf\\u03c1\\u03c1\\u03af\\u03c8\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03b7 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7, "
+      "\\u03b7 \\u03b5\\u03b3\\u03ba\\u03b1\\u03c4\\u03ac\\u03c3\\u03c4\\u03b1\\u03c3\\u03b7 "
+      "\\u03b4\\u03b5\\u03bd \\u03b8\\u03b1 \\u03bf\\u03bb\\u03bf\\u03ba\\u03bb\\u03b7\\u03c1\\u03c9\\u03b8\\u03b5\\u03af "
+      "\\u03ba\\u03b1\\u03b9 \\u03b4\\u03b5\\u03bd \\u03b8\\u03b1 \\u03bc\\u03c0\\u03bf\\u03c1\\u03b5\\u03af\\u03c4\\u03b5 "
+      "\\u03bd\\u03b1 \\u03c7\\u03c1\\u03b7\\u03c3\\u03b9\\u03bc\\u03bf\\u03c0\\u03bf\\u03b9\\u03ae\\u03c3\\u03b5\\u03c4\\u03b5 "
+      "\\u03c4\\u03bf \\u03a0\\u03c1\\u03cc\\u03b3\\u03c1\\u03b1\\u03bc\\u03bc\\u03b1.\n");
 }
 
 icu::UnicodeString Resource_el::getNumberText2() const {
@@ -122,14 +184,21 @@ icu::UnicodeString Resource_el::getNumberText3() const {
 
 icu::UnicodeString Resource_el::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\u03a0\\u03b1\\u03c1\\u03bf\\u03c5\\u03c3\\u03b9\\u03ac\\u03c3\\u03c4\\u03b7\\u03ba\\u03b5 "
+      "\\u03c3\\u03c6\\u03ac\\u03bb\\u03bc\\u03b1 \\u03b5\\u03ba\\u03c4\\u03c5\\u03c0\\u03c9\\u03c4\\u03ae. "
+      "\\u0397 \\u03c3\\u03cd\\u03bc\\u03b2\\u03b1\\u03c3\\u03b7 \\u03ac\\u03b4\\u03b5\\u03b9\\u03b1\\u03c2 "
+      "\\u03c7\\u03c1\\u03ae\\u03c3\\u03b7\\u03c2 \\u03b4\\u03b5\\u03bd "
+      "\\u03b8\\u03b1 \\u03b5\\u03ba\\u03c4\\u03c5\\u03c0\\u03c9\\u03b8\\u03b5\\u03af.");
 }
 
 icu::UnicodeString Resource_el::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString(
+      "\\u0395\\u03bb\\u03bb\\u03b7\\u03bd\\u03b9\\u03ba\\u03ac");
 }
 
 icu::UnicodeString Resource_el::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "\\u0391\\u03bd\\u03ac\\u03b3\\u03bd\\u03c9\\u03c3\\u03b7 \\u03cc\\u03c1\\u03c9\\u03bd "
+      "\\u03c4\\u03c1\\u03af\\u03c4\\u03c9\\u03bd (\\u03b5\\u03ba\\u03c4\\u03cc\\u03c2 "
+      "\\u03c4\\u03b7\\u03c2 Venroth)");
 }

@@ -9,32 +9,32 @@ icu::UnicodeString Resource_es::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_es::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Contrato de licencia de software");
 }
 
 icu::UnicodeString Resource_es::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Lea atentamente el contrato de licencia adjunto antes de "
+      "utilizar el Programa. Al seleccionar \"Aceptar\" a continuaci\\u00f3n "
+      "o al utilizar el Programa, usted acepta los t\\u00e9rminos "
+      "de este contrato. Si selecciona \"Rechazar\", la instalaci\\u00f3n "
+      "no se completar\\u00e1 y no podr\\u00e1 utilizar el Programa. ");
 }
 
 icu::UnicodeString Resource_es::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Aceptar");
 }
 
 icu::UnicodeString Resource_es::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Rechazar");
 }
 
 icu::UnicodeString Resource_es::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Imprimir");
 }
 
 icu::UnicodeString Resource_es::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("S\\u00ed");
 }
 
 icu::UnicodeString Resource_es::getNoLabel() const {
@@ -43,73 +43,74 @@ icu::UnicodeString Resource_es::getNoLabel() const {
 
 icu::UnicodeString Resource_es::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Ha elegido rechazar el contrato de licencia. La instalaci\\u00f3n "
+      "no se ha completado. Puede reiniciar la instalaci\\u00f3n "
+      "m\\u00e1s adelante o devolver el Programa a la entidad (Venroth "
+      "o su distribuidor) a la que se lo adquiri\\u00f3 y solicitar "
+      "un reembolso.");
 }
 
 icu::UnicodeString Resource_es::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\u00bfRealmente desea rechazar el contrato de licencia?");
 }
 
 icu::UnicodeString Resource_es::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Contrato de licencia de software\n"
+      "1. Checo \n"
+      "2. Ingl\\u00e9s\n"
+      "3. Franc\\u00e9s\n"
+      "4. Alem\\u00e1n\n"
+      "5. Italiano\n"
+      "6. Polaco\n"
+      "7. Portugu\\u00e9s\n"
+      "8. Espa\\u00f1ol\n"
+      "9. Turco\n");
 }
 
 icu::UnicodeString Resource_es::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Escriba el n\\u00famero correspondiente al idioma que prefiera.\n");
 }
 
 icu::UnicodeString Resource_es::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Contrato de licencia de software");
 }
 
 icu::UnicodeString Resource_es::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Pulse Intro para ver el contrato de licencia en la pantalla. "
+      "Lea atentamente el contrato antes de instalar el Programa. "
+      "Despu\\u00e9s de leer el contrato, tendr\\u00e1 la oportunidad "
+      "de aceptarlo o rechazarlo. Si decide rechazar el contrato, "
+      "la instalaci\\u00f3n no se completar\\u00e1 y no podr\\u00e1 "
+      "utilizar el Programa.\n");
 }
 
 icu::UnicodeString Resource_es::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Pulse Intro para seguir viendo el contrato de licencia o "
+      "escriba una de las opciones siguientes: \"1\" Aceptar el contrato, "
+      "\"2\" Rechazar el contrato, \"99\" Volver a la pantalla anterior.\n");
 }
 
 icu::UnicodeString Resource_es::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Ha elegido rechazar el contrato de licencia. Se cancelar\\u00e1 "
+      "la instalaci\\u00f3n del Programa. Si est\\u00e1 seguro de "
+      "que desea rechazar el contrato de licencia, vuelva a escribir "
+      "\"2\" para confirmarlo. De lo contrario, escriba \"1\" para "
+      "aceptar el contrato de licencia o pulse Intro para seguir "
+      "leyendo el contrato.\n");
 }
 
 icu::UnicodeString Resource_es::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Ha terminado de ver el contrato de licencia. Escriba \"1\" "
+      "para aceptar el contrato o \"2\" para rechazarlo. Si decide "
+      "rechazar el contrato, la instalaci\\u00f3n no se completar\\u00e1 "
+      "y no podr\\u00e1 utilizar el Programa.\n");
 }
 
 icu::UnicodeString Resource_es::getNumberText2() const {
@@ -122,14 +123,14 @@ icu::UnicodeString Resource_es::getNumberText3() const {
 
 icu::UnicodeString Resource_es::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Se ha producido un error de impresora. El contrato de licencia "
+      "no se imprimir\\u00e1.");
 }
 
 icu::UnicodeString Resource_es::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Espa\\u00f1ol");
 }
 
 icu::UnicodeString Resource_es::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString("Leer t\\u00e9rminos que no son de Venroth");
 }

@@ -9,107 +9,111 @@ icu::UnicodeString Resource_fr::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_fr::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Contrat de licence logiciel");
 }
 
 icu::UnicodeString Resource_fr::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Veuillez lire attentivement le contrat de licence ci-joint "
+      "avant d'utiliser le Programme. En s\\u00e9lectionnant \\u00ab\\u00a0Accepter\\u00a0\\u00bb "
+      "ci-dessous ou en utilisant le Programme, vous acceptez les "
+      "termes du pr\\u00e9sent contrat. Si vous s\\u00e9lectionnez "
+      "\\u00ab\\u00a0Refuser\\u00a0\\u00bb, l'installation ne sera "
+      "pas effectu\\u00e9e et vous ne pourrez pas utiliser le Programme. ");
 }
 
 icu::UnicodeString Resource_fr::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Accepter");
 }
 
 icu::UnicodeString Resource_fr::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Refuser");
 }
 
 icu::UnicodeString Resource_fr::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Impression");
 }
 
 icu::UnicodeString Resource_fr::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Oui");
 }
 
 icu::UnicodeString Resource_fr::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Non");
 }
 
 icu::UnicodeString Resource_fr::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Vous avez choisi de refuser le contrat de licence. L'installation "
+      "n'a pas \\u00e9t\\u00e9 effectu\\u00e9e. Vous pouvez relancer "
+      "l'installation ult\\u00e9rieurement ou retourner le Programme "
+      "\\u00e0 l'entit\\u00e9 (Venroth ou son revendeur) aupr\\u00e8s "
+      "de laquelle vous l'avez acquis et en demander le remboursement.");
 }
 
 icu::UnicodeString Resource_fr::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Voulez-vous vraiment refuser le contrat de licence\\u00a0?");
 }
 
 icu::UnicodeString Resource_fr::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Contrat de licence logiciel\n"
+      "1. Tch\\u00e8que \n"
+      "2. Anglais\n"
+      "3. Fran\\u00e7ais\n"
+      "4. Allemand\n"
+      "5. Italien\n"
+      "6. Polonais\n"
+      "7. Portugais\n"
+      "8. Espagnol\n"
+      "9. Turc\n");
 }
 
 icu::UnicodeString Resource_fr::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Veuillez saisir le num\\u00e9ro correspondant \\u00e0 la langue "
+      "de votre choix.\n");
 }
 
 icu::UnicodeString Resource_fr::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Contrat de licence logiciel");
 }
 
 icu::UnicodeString Resource_fr::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Appuyez sur Entr\\u00e9e pour afficher le contrat de licence "
+      "\\u00e0 l'\\u00e9cran. Veuillez lire attentivement le contrat "
+      "avant d'installer le Programme. Apr\\u00e8s avoir lu le contrat, "
+      "vous pourrez l'accepter ou le refuser. Si vous refusez le "
+      "contrat, l'installation ne sera pas effectu\\u00e9e et vous "
+      "ne pourrez pas utiliser le Programme.\n");
 }
 
 icu::UnicodeString Resource_fr::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Appuyez sur Entr\\u00e9e pour continuer \\u00e0 afficher le "
+      "contrat de licence, ou saisissez l'un des choix suivants\\u00a0: "
+      "\"1\" Accepter le contrat, \"2\" Refuser le contrat, \"99\" Revenir "
+      "\\u00e0 l'\\u00e9cran pr\\u00e9c\\u00e9dent.\n");
 }
 
 icu::UnicodeString Resource_fr::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Vous avez choisi de refuser le contrat de licence. L'installation "
+      "du Programme va \\u00eatre interrompue. Si vous \\u00eates "
+      "certain de vouloir refuser le contrat de licence, saisissez "
+      "de nouveau \"2\" pour confirmer. Sinon, saisissez \"1\" pour "
+      "accepter le contrat de licence, ou appuyez sur Entr\\u00e9e "
+      "pour poursuivre la lecture du contrat.\n");
 }
 
 icu::UnicodeString Resource_fr::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Vous avez termin\\u00e9 de consulter le contrat de licence. "
+      "Saisissez \"1\" pour accepter le contrat ou \"2\" pour le refuser. "
+      "Si vous refusez le contrat, l'installation ne sera pas effectu\\u00e9e "
+      "et vous ne pourrez pas utiliser le Programme.\n");
 }
 
 icu::UnicodeString Resource_fr::getNumberText2() const {
@@ -122,14 +126,15 @@ icu::UnicodeString Resource_fr::getNumberText3() const {
 
 icu::UnicodeString Resource_fr::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Une erreur d'imprimante s'est produite. Le contrat de licence "
+      "ne sera pas imprim\\u00e9.");
 }
 
 icu::UnicodeString Resource_fr::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Fran\\u00e7ais");
 }
 
 icu::UnicodeString Resource_fr::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Lire les conditions autres que celles de Venroth");
 }

@@ -9,107 +9,90 @@ icu::UnicodeString Resource_in::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_in::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Perjanjian Lisensi Perangkat Lunak");
 }
 
 icu::UnicodeString Resource_in::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Harap baca dengan saksama perjanjian lisensi terlampir sebelum "
+      "menggunakan Program. Dengan memilih \"Terima\" di bawah ini "
+      "atau menggunakan Program, Anda setuju untuk menerima ketentuan "
+      "perjanjian ini. Jika Anda memilih \"Tolak\", instalasi tidak "
+      "akan diselesaikan dan Anda tidak akan dapat menggunakan "
+      "Program. ");
 }
 
 icu::UnicodeString Resource_in::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Terima");
 }
 
 icu::UnicodeString Resource_in::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Tolak");
 }
 
 icu::UnicodeString Resource_in::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Cetak");
 }
 
 icu::UnicodeString Resource_in::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Ya");
 }
 
 icu::UnicodeString Resource_in::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Tidak");
 }
 
 icu::UnicodeString Resource_in::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Anda telah memilih untuk menolak perjanjian lisensi. Instalasi "
+      "belum diselesaikan. Anda dapat memulai ulang instalasi nanti, "
+      "atau mengembalikan Program kepada pihak tempat Anda memperolehnya "
+      "(Venroth atau pengecernya) dan meminta pengembalian dana.");
 }
 
 icu::UnicodeString Resource_in::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Apakah Anda benar-benar ingin menolak perjanjian lisensi?");
 }
 
 icu::UnicodeString Resource_in::getLanguageMenu() const {
-  return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+  return icu::UnicodeString("NOT USED");
 }
 
 icu::UnicodeString Resource_in::getLanguagePrompt() const {
-  return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+  return icu::UnicodeString("NOT USED");
 }
 
 icu::UnicodeString Resource_in::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("NOT USED");
 }
 
 icu::UnicodeString Resource_in::getIntroMessage() const {
-  return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+  return icu::UnicodeString("NOT USED");
 }
 
 icu::UnicodeString Resource_in::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Tekan Enter untuk terus melihat perjanjian lisensi, atau "
+      "ketik salah satu pilihan berikut: \"1\" Terima perjanjian, "
+      "\"2\" Tolak perjanjian, \"99\" Kembali ke layar sebelumnya.\n");
 }
 
 icu::UnicodeString Resource_in::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Anda telah memilih untuk menolak perjanjian lisensi. Instalasi "
+      "Program akan dihentikan. Jika Anda yakin ingin menolak perjanjian "
+      "lisensi, ketik \"2\" lagi untuk mengonfirmasi. Jika tidak, "
+      "ketik \"1\" untuk menerima perjanjian lisensi, atau tekan "
+      "Enter untuk melanjutkan membaca perjanjian.\n");
 }
 
 icu::UnicodeString Resource_in::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Anda telah selesai melihat perjanjian lisensi. Ketik \"1\" "
+      "untuk menerima perjanjian atau \"2\" untuk menolaknya. Jika "
+      "Anda memilih untuk menolak perjanjian, instalasi tidak akan "
+      "diselesaikan dan Anda tidak akan dapat menggunakan Program.\n");
 }
 
 icu::UnicodeString Resource_in::getNumberText2() const {
@@ -122,14 +105,14 @@ icu::UnicodeString Resource_in::getNumberText3() const {
 
 icu::UnicodeString Resource_in::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Terjadi kesalahan printer. Perjanjian Lisensi tidak akan "
+      "dicetak.");
 }
 
 icu::UnicodeString Resource_in::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Indonesia");
 }
 
 icu::UnicodeString Resource_in::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString("Baca ketentuan pihak selain Venroth");
 }
