@@ -1,0 +1,284 @@
+#include "license_context.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "debug_capture.h"
+#include "test_support.h"
+
+using testing_support::ByteOrder;
+using testing_support::DebugCapture;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using testing_support::writeUtf16File;
+
+namespace {
+
+// Makes ICU's default locale `name` for the test's lifetime.
+class DefaultLocale {
+ public:
+  explicit DefaultLocale(const char* name) : saved_(icu::Locale::getDefault()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(name), status);
+    EXPECT_TRUE(U_SUCCESS(status));
+  }
+  ~DefaultLocale() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved_, status);
+  }
+
+ private:
+  icu::Locale saved_;
+};
+
+void writePair(const TempDir& dir, const std::string& code,
+               const std::string& agreement, const std::string& information) {
+  writeUtf16File(dir.file("LA_" + code), agreement);
+  writeUtf16File(dir.file("LI_" + code), information, ByteOrder::bigEndian);
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+TEST(LicenseContext, ChoosesTheResourceOfTheDefaultLocale) {
+  struct Case {
+    const char* locale;
+    int set;
+    const char* code;        // resource chosen
+    const char* localeName;  // locale kept
+  } cases[] = {
+      {"de_DE", 5, "de", "de_DE"}, {"ru_RU", 3, "en", "en"},
+      {"ru_RU", 4, "ru", "ru_RU"}, {"id_ID", 5, "in", "id_ID"},
+      {"id_ID", 3, "en", "en"},    {"id_ID", 4, "en", "en"},
+      {"zh_TW", 5, "zh", "zh_TW"}, {"en_GB", 5, "en", "en_GB"},
+      {"xx_YY", 5, "en", "en"},    {"de", 7, "en", "en"},
+  };
+  for (const Case& c : cases) {
+    DefaultLocale locale(c.locale);
+    LicenseContext context("/l", "/s", c.set);
+    EXPECT_STREQ(c.code, context.getResource()->getLanguageCode()) << c.locale;
+    EXPECT_STREQ(c.localeName, context.getLocale().getName()) << c.locale;
+  }
+}
+
+TEST(LicenseContext, FallbackAndChoiceAreTraced) {
+  DefaultLocale locale("ru_RU");
+  DebugCapture debug;
+  LicenseContext context("/l", "/s/", 3);
+  EXPECT_EQ("/s//license", context.getLicenseDir());
+  std::string text = debug.text();
+  EXPECT_EQ(0u, text.find("DEBUG: Defaulting to English locale/resource\n"
+                          "DEBUG: Using resource for language en\n"
+                          "DEBUG: Locale information:\n"
+                          "DEBUG:   isBogus        : no\n"
+                          "DEBUG:   language       : en\n"
+                          "DEBUG:   country        : \n"))
+      << text;
+}
+
+TEST(LicenseContext, QuietWhileDiagnosticsAreOff) {
+  DefaultLocale locale("ru_RU");
+  DebugCapture debug(false);
+  LicenseContext context("/l", "/s", 3);
+  context.setLocale(icu::Locale("xx"));
+  EXPECT_EQ("", debug.text());
+}
+
+TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
+  DefaultLocale locale("en_US");
+  TempDir dir;
+  writePair(dir, "fr", "Accord\n", "Info\n");
+  writePair(dir, "zh", "zh\n", "zh info\n");
+  writePair(dir, "el", "el\n", "el info\n");
+  writeUtf16File(dir.file("LA_de"), "nur LA\n");
+  LicenseContext context(dir.path(), "/s", 3);
+  DebugCapture debug;
+
+  EXPECT_TRUE(context.setLocale(icu::Locale("fr")));
+  EXPECT_STREQ("fr", context.getResource()->getLanguageCode());
+  EXPECT_TRUE(context.setLocale(icu::Locale("fr")));  // again: a new resource
+  EXPECT_FALSE(context.setLocale(icu::Locale("de")));  // LI_de missing
+  EXPECT_FALSE(context.setLocale(icu::Locale("xx")));
+  EXPECT_FALSE(context.setLocale(icu::Locale("el")));  // not in set 3
+  EXPECT_STREQ("fr", context.getResource()->getLanguageCode());
+  EXPECT_STREQ("fr", context.getLocale().getName());
+  EXPECT_TRUE(context.setLocale(icu::Locale("zh_TW")));
+  EXPECT_STREQ("zh", context.getResource()->getLanguageCode());
+  EXPECT_STREQ("zh_TW", context.getLocale().getName());
+
+  std::string text = debug.text();
+  const std::string lines[] = {
+       "DEBUG: Using locale/resource for language fr\n",
+        "DEBUG: Missing license file " + dir.file("LI_de") +
+            "\nDEBUG: Could not set locale, license not available for "
+            "language de\n",
+        std::string("DEBUG: Could not setLocale for language xx\n"),
+        std::string("DEBUG: Could not setLocale for language el\n"),
+        std::string("DEBUG: Using locale/resource for language zh\n")};
+  for (const std::string& line : lines)
+    EXPECT_NE(std::string::npos, text.find(line)) << line;
+}
+
+TEST(LicenseDocuments, EveryMissingFileOfTheSetIsReported) {
+  DefaultLocale locale("en_US");
+  TempDir dir;
+  for (unsigned i = 0; i < getLanguageCount(5); ++i) {
+    std::string code = getLanguageEntry(5, i)->code;
+    writePair(dir, code, "a", "b");
+  }
+  {
+    LicenseContext context(dir.path(), "/s", 5);
+    EXPECT_TRUE(context.checkLicenseFiles());
+  }
+  unlink(dir.file("LA_fr").c_str());
+  unlink(dir.file("LI_fr").c_str());
+  unlink(dir.file("LA_ru").c_str());
+  DebugCapture debug;
+  LicenseContext context(dir.path(), "/s", 5);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(context.checkLicenseFiles());
+  EXPECT_EQ("Error: License agreement file missing. Aborted.\n",
+            testing::internal::GetCapturedStdout());
+  std::string text = debug.text();
+  for (const char* name : {"LA_fr", "LI_fr", "LA_ru"})
+    EXPECT_NE(std::string::npos,
+              text.find("DEBUG: Missing license file " + dir.file(name)))
+        << name;
+  // Set 3 does not hold Russian; its missing file does no harm there.
+  LicenseContext set3(dir.path(), "/s", 3);
+  writePair(dir, "fr", "a", "b");
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(set3.checkLicenseFiles());
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST(LicenseDocuments, IndonesianFilesUseTheOldCode) {
+  DefaultLocale locale("id_ID");
+  TempDir dir;
+  writePair(dir, "id", "salah\n", "salah\n");
+  LicenseContext context(dir.path(), "/s", 5);
+  icu::UnicodeString text("unchanged");
+  EXPECT_FALSE(context.getLicenseText(text));
+  EXPECT_EQ("unchanged", utf8(text));
+  writePair(dir, "in", "Perjanjian\n", "Informasi\n");
+  EXPECT_TRUE(context.getLicenseText(text));
+  EXPECT_EQ("Perjanjian\nInformasi\n", utf8(text));
+}
+
+TEST(LicenseDocuments, TextIsTheAgreementDirectlyFollowedByTheInformation) {
+  DefaultLocale locale("de_DE");
+  TempDir dir;
+  struct Case {
+    const char* what;
+    const char* agreement;  // null: no file
+    const char* information;
+    bool loaded;
+    const char* text;
+  } cases[] = {
+      {"both", "Vertrag \xC3\xA4", "Info\n", true, "Vertrag \xC3\xA4Info\n"},
+      {"no information file", "Vertrag\n", nullptr, true, "Vertrag\n"},
+      {"empty agreement", "", "Info", true, "Info"},
+      {"no agreement file", nullptr, "Info", false, "previous"},
+      {"a zero unit ends the text", "ab\0cd", "Info", true, "ab"},
+  };
+  for (const Case& c : cases) {
+    unlink(dir.file("LA_de").c_str());
+    unlink(dir.file("LI_de").c_str());
+    if (c.agreement)
+      writeUtf16File(dir.file("LA_de"),
+                     std::string(c.agreement, c.what[0] == 'a'
+                                                  ? 5
+                                                  : strlen(c.agreement)));
+    if (c.information)
+      writeUtf16File(dir.file("LI_de"), c.information, ByteOrder::bigEndian);
+    LicenseContext context(dir.path(), "/s", 5);
+    icu::UnicodeString text("previous");
+    EXPECT_EQ(c.loaded, context.getLicenseText(text)) << c.what;
+    EXPECT_EQ(c.text, utf8(text)) << c.what;
+  }
+}
+
+TEST(LicenseDocuments, LoadIsTraced) {
+  DefaultLocale locale("en_US");
+  TempDir dir;
+  writePair(dir, "en", "abc", "de");
+  LicenseContext context(dir.path(), "/s", 5);
+  DebugCapture debug;
+  icu::UnicodeString text;
+  EXPECT_TRUE(context.getLicenseText(text));
+  EXPECT_EQ("DEBUG: Number of characters in " + dir.file("LA_en") +
+                " is 3\nDEBUG: Number of characters in " + dir.file("LI_en") +
+                " is 2\nDEBUG: Total license text size is 5\n",
+            debug.text());
+  unlink(dir.file("LA_en").c_str());
+  EXPECT_FALSE(context.getLicenseText(text));
+  EXPECT_NE(std::string::npos, debug.text().find(
+                                   "DEBUG: The LA file does not exist at " +
+                                   dir.file("LA_en") + "\n"));
+}
+
+TEST(LicenseDocuments, TermsOfOtherParties) {
+  DefaultLocale locale("en_US");
+  TempDir dir;
+  LicenseContext context(dir.path(), "/s", 5);
+  icu::UnicodeString terms("previous");
+  EXPECT_FALSE(context.hasNonVenrothLicense());
+  EXPECT_FALSE(context.getNonVenrothLicenseText(terms));
+  EXPECT_EQ("previous", utf8(terms));
+  writeUtf16File(dir.file("non_venroth_license"), "Terms \xE2\x82\xAC\n");
+  EXPECT_TRUE(context.hasNonVenrothLicense());
+  DebugCapture debug;
+  EXPECT_TRUE(context.getNonVenrothLicenseText(terms));
+  EXPECT_EQ("Terms \xE2\x82\xAC\n", utf8(terms));
+  EXPECT_NE(std::string::npos,
+            debug.text().find("DEBUG: Total non-Venroth license text size "
+                              "is 8\n"));
+}
+
+TEST(StatusPath, ProbeIsRemovedAndAReadableStatusPasses) {
+  TempDir dir;
+  LicenseContext context("/l", dir.file("a/b/c"), 5);
+  int result = 0;
+  EXPECT_TRUE(context.prepareStatusPath(result));
+  EXPECT_EQ(0, result);
+  EXPECT_TRUE(testing_support::pathExists(dir.file("a/b/c")));
+  EXPECT_FALSE(testing_support::pathExists(dir.file("a/b/c/status.dat")));
+
+  writeFile(dir.file("plain"), "x");
+  LicenseContext throughFile("/l", dir.file("plain/st"), 5);
+  EXPECT_FALSE(throughFile.prepareStatusPath(result));
+  EXPECT_EQ(20, result);
+}
+
+// A directory the user may not write: without a status file the probe
+// fails, with a readable one the path passes without a write test.
+TEST(StatusPath, UnwritableDirectoryForAnUnprivilegedUser) {
+  if (access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "setpriv is not available";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  mkdir(dir.file("status").c_str(), 0555);
+  std::vector<std::string> args = {
+      "--reuid=65534", "--regid=65534", "--clear-groups", RUVO_BINARY,
+      "-l", dir.path(), "-s", dir.file("status"), "-t", "5"};
+  RunOptions options;
+  options.inputFromDevNull = true;
+  RunResult refused = runProgram("/usr/bin/setpriv", args, options);
+  EXPECT_EQ(21, refused.exitCode) << refused.err;
+
+  chmod(dir.file("status").c_str(), 0755);
+  writeFile(dir.file("status/status.dat"), "");
+  chmod(dir.file("status").c_str(), 0555);
+  RunResult passed = runProgram("/usr/bin/setpriv", args, options);
+  // The path passes; recording then fails on the unwritable directory.
+  EXPECT_EQ(15, passed.exitCode) << passed.err;
+}
+
+}  // namespace

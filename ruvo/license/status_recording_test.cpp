@@ -1,0 +1,285 @@
+#include "status_recording.h"
+
+#include <sys/stat.h>
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "debug_capture.h"
+#include "test_support.h"
+
+using testing_support::ByteOrder;
+using testing_support::DebugCapture;
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using testing_support::writeUtf16File;
+
+namespace {
+
+const char* const set5[] = {"cs", "de", "el", "en", "es", "fr",
+                            "in", "it", "ja", "ko", "lt", "pl",
+                            "pt", "ru", "sl", "tr", "zh", "zh_TW"};
+const char* const names5[] = {
+    "Czech",      "German",     "Greek",     "English",  "Spanish",
+    "French",     "Indonesian", "Italian",   "Japanese", "Korean",
+    "Lithuanian", "Polish",     "Portuguese", "Russian", "Slovenian",
+    "Turkish",    "Chinese",    "Chinese_TW"};
+
+std::string agreementOf(const std::string& code) {
+  return "Agreement " + code + " \xC3\xA4\xE6\x97\xA5\n";
+}
+std::string informationOf(const std::string& code) {
+  return "Information " + code + " \xC5\xA1\n";
+}
+
+// A licence set with every language of set 5, alternating byte orders.
+void writeLicenseSet(const TempDir& dir) {
+  int i = 0;
+  for (const char* code : set5) {
+    ByteOrder order = i++ % 2 ? ByteOrder::bigEndian : ByteOrder::littleEndian;
+    writeUtf16File(dir.file(std::string("LA_") + code), agreementOf(code),
+                   order);
+    writeUtf16File(dir.file(std::string("LI_") + code), informationOf(code),
+                   order);
+  }
+}
+
+RunResult runRuvo(const std::vector<std::string>& args,
+                  const std::string& lang = "C.UTF-8") {
+  RunOptions options;
+  options.env["LANG"] = lang;
+  options.inputFromDevNull = true;
+  return runProgram(RUVO_BINARY, args, options);
+}
+
+bool isWellFormedStatus(const std::string& content) {
+  static const std::regex format(
+      "#(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
+      "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{2} "
+      "[0-9]{2}:[0-9]{2}:[0-9]{2} [A-Za-z0-9+-]* [0-9]{4}\nStatus=9\n");
+  return std::regex_match(content, format);
+}
+
+TEST(StatusFile, ValidOnlyWithAnExactStatusLine) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool valid;
+  } cases[] = {
+      {"written form", "#Sun Dec 20 10:00:00 UTC 2026\nStatus=9\n", true},
+      {"status line alone without a line end", "Status=9", true},
+      {"comments and empty lines first", "\n#a\n\n#b\nStatus=9\nStatus=3\n",
+       true},
+      {"a 79-character comment is read whole",
+       "#" + std::string(78, 'c') + "\nStatus=9\n", true},
+      {"an 80-character comment fails the stream",
+       "#" + std::string(79, 'c') + "\nStatus=9\n", false},
+      {"trailing blank", "Status=9 \n", false},
+      {"carriage return", "Status=9\r\n", false},
+      {"leading blank", " Status=9\n", false},
+      {"another value", "Status=5\n", false},
+      {"value with more digits", "Status=99\n", false},
+      {"only comments", "#one\n#two\n", false},
+      {"empty file", "", false},
+      {"first real line decides", "Status=3\nStatus=9\n", false},
+      {"lower case", "status=9\n", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    writeFile(dir.file("status.dat"), c.content);
+    EXPECT_EQ(c.valid, isValidStatusFile(dir.file("status.dat"))) << c.what;
+  }
+}
+
+TEST(StatusFile, DiagnosticsNameThePath) {
+  TempDir dir;
+  DebugCapture debug;
+  writeFile(dir.file("good"), "Status=9\n");
+  writeFile(dir.file("bad"), "Status=1\n");
+  isValidStatusFile(dir.file("good"));
+  isValidStatusFile(dir.file("bad"));
+  isValidStatusFile(dir.file("none"));
+  EXPECT_EQ("DEBUG: Valid status.dat found at " + dir.file("good") +
+                "\nDEBUG: Invalid status.dat found at " + dir.file("bad") +
+                "\nDEBUG: No status.dat found at " + dir.file("none") + "\n",
+            debug.text());
+}
+
+TEST(StatusFile, WrittenInTheRecordFormat) {
+  TempDir dir;
+  ASSERT_TRUE(writeStatusFile(dir.file("status.dat")));
+  std::string content = readFile(dir.file("status.dat"));
+  EXPECT_TRUE(isWellFormedStatus(content)) << content;
+  EXPECT_TRUE(isValidStatusFile(dir.file("status.dat")));
+  EXPECT_FALSE(writeStatusFile(dir.file("missing/status.dat")));
+  EXPECT_FALSE(writeStatusFile("/dev/full"));
+}
+
+TEST(Recording, PresetAcceptanceWritesEveryCopyAndTheStatus) {
+  TempDir licenses;
+  writeLicenseSet(licenses);
+  writeUtf16File(licenses.file("non_venroth_license"), "Third \xC3\xA9\n");
+  writeUtf16File(licenses.file("notices"), "Notices\n", ByteOrder::bigEndian);
+  struct Case {
+    const char* langset;
+    size_t count;
+  } cases[] = {{nullptr, 18}, {"3", 13}, {"4", 17}};
+  for (const Case& c : cases) {
+    TempDir status;
+    std::vector<std::string> args = {"-l", licenses.path(), "-s",
+                                      status.path(), "-t", "5"};
+    if (c.langset) {
+      args.push_back("-langset");
+      args.push_back(c.langset);
+    }
+    RunResult result = runRuvo(args);
+    EXPECT_EQ(9, result.exitCode);
+    EXPECT_EQ("", result.out);
+    std::string dir = status.file("license");
+    size_t copies = 0;
+    for (size_t i = 0; i < 18; ++i) {
+      std::string copy = dir + "/" + names5[i] + ".txt";
+      if (!pathExists(copy))
+        continue;
+      ++copies;
+      // ICU writes UTF-8 as the default codepage on Linux.
+      EXPECT_EQ(agreementOf(set5[i]) + informationOf(set5[i]), readFile(copy))
+          << copy;
+    }
+    EXPECT_EQ(c.count, copies);
+    EXPECT_EQ("Third \xC3\xA9\n", readFile(dir + "/non_venroth_license.txt"));
+    EXPECT_EQ("Notices\n", readFile(dir + "/notices.txt"));
+    EXPECT_TRUE(isWellFormedStatus(readFile(dir + "/status.dat")));
+    // The probe of the status path does not stay behind.
+    EXPECT_FALSE(pathExists(status.file("status.dat")));
+  }
+}
+
+TEST(Recording, LocaleVariablesChooseTheLanguageNotTheCodepage) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  RunResult result = runRuvo(
+      {"-l", licenses.path(), "-s", status.path(), "-t", "5"},
+      "ja_JP.EUC-JP");
+  EXPECT_EQ(9, result.exitCode);
+  EXPECT_EQ(agreementOf("ja") + informationOf("ja"),
+            readFile(status.file("license/Japanese.txt")));
+  EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
+}
+
+TEST(Recording, EarlierAcceptanceIsRecognisedAndRewritten) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  mkdir(status.file("license").c_str(), 0755);
+  writeFile(status.file("license/status.dat"), "#old\nStatus=9\n");
+  RunResult result = runRuvo({"-l", licenses.path(), "-s", status.path()});
+  EXPECT_EQ(9, result.exitCode);
+  EXPECT_EQ("", result.out);
+  EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
+  EXPECT_TRUE(pathExists(status.file("license/English.txt")));
+}
+
+TEST(Recording, MasterStatusCountsOnlyWithTheMasterOption) {
+  TempDir licenses, status, master;
+  writeLicenseSet(licenses);
+  writeFile(master.file("status.dat"), "Status=9\n");
+  RunResult with = runRuvo({"-l", licenses.path(), "-s", status.path(), "-m",
+                            master.path(), "-show_exit_code"});
+  EXPECT_EQ(9, with.exitCode);
+  EXPECT_EQ("Exited with: 9\n", with.out);
+  EXPECT_TRUE(isWellFormedStatus(readFile(master.file("status.dat"))));
+  EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
+}
+
+TEST(Recording, UnwritableMasterPathDoesNotStopTheRecord) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  writeFile(status.file("plain"), "x");
+  RunResult result =
+      runRuvo({"-l", licenses.path(), "-s", status.path(), "-m",
+               status.file("plain/master"), "-t", "5"});
+  EXPECT_EQ(9, result.exitCode);
+  EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
+}
+
+TEST(Recording, FailedCopyKeepsTheOlderStatus) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  mkdir(status.file("license").c_str(), 0755);
+  writeFile(status.file("license/status.dat"), "#older\nStatus=9\n");
+  // A directory where a copy must go makes that copy fail.
+  mkdir(status.file("license/German.txt").c_str(), 0755);
+  RunResult result =
+      runRuvo({"-l", licenses.path(), "-s", status.path(), "-t", "5"});
+  EXPECT_EQ(15, result.exitCode);
+  EXPECT_EQ("Exited with: 15\n", result.out);
+  EXPECT_EQ("#older\nStatus=9\n", readFile(status.file("license/status.dat")));
+  // Copies before the failing language were written, later ones were not.
+  EXPECT_TRUE(pathExists(status.file("license/Czech.txt")));
+  EXPECT_FALSE(pathExists(status.file("license/Greek.txt")));
+}
+
+TEST(Recording, MissingInformationFile) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  unlink(licenses.file("LI_de").c_str());
+  // Without the information file the licence check fails before a dialog.
+  RunOptions debug;
+  debug.env["LANG"] = "C.UTF-8";
+  debug.env["RUVO_DEBUG"] = "";
+  debug.inputFromDevNull = true;
+  RunResult check = runProgram(
+      RUVO_BINARY, {"-l", licenses.path(), "-s", status.path()}, debug);
+  EXPECT_EQ(11, check.exitCode);
+  EXPECT_EQ("Error: License agreement file missing. Aborted.\nExited with: 11\n",
+            check.out);
+  EXPECT_NE(std::string::npos,
+            check.err.find("DEBUG: Missing license file " +
+                           licenses.file("LI_de") + "\n"));
+  EXPECT_FALSE(pathExists(status.file("license")));
+  // A reported acceptance copies the agreement alone.
+  RunResult preset =
+      runRuvo({"-l", licenses.path(), "-s", status.path(), "-t", "5"});
+  EXPECT_EQ(9, preset.exitCode);
+  EXPECT_EQ(agreementOf("de"), readFile(status.file("license/German.txt")));
+}
+
+TEST(Recording, StatusPathProblemsStopTheRunFirst) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  writeFile(status.file("plain"), "x");
+  RunResult throughFile = runRuvo(
+      {"-l", licenses.path(), "-s", status.file("plain/st"), "-t", "5"});
+  EXPECT_EQ(20, throughFile.exitCode);
+  EXPECT_EQ("Exited with: 20\n", throughFile.out);
+  // Even root cannot create a file in /proc/1.
+  RunResult unwritable =
+      runRuvo({"-l", licenses.path(), "-s", "/proc/1", "-t", "5"});
+  EXPECT_EQ(21, unwritable.exitCode);
+  EXPECT_EQ("Exited with: 21\n", unwritable.out);
+}
+
+TEST(Recording, TrailingSlashInTheStatusPath) {
+  TempDir licenses, status;
+  writeLicenseSet(licenses);
+  RunOptions options;
+  options.env["RUVO_DEBUG"] = "";
+  options.inputFromDevNull = true;
+  RunResult result = runProgram(
+      RUVO_BINARY,
+      {"-l", licenses.path() + "/", "-s", status.path() + "/new/", "-t", "5"},
+      options);
+  EXPECT_EQ(9, result.exitCode);
+  EXPECT_NE(std::string::npos,
+            result.err.find("Calling mkdir(" + status.path() +
+                            "/new//license, 493);"));
+  EXPECT_TRUE(isWellFormedStatus(readFile(status.file("new/license/status.dat"))));
+}
+
+}  // namespace
