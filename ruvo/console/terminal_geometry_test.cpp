@@ -1,0 +1,162 @@
+// The terminal's size: asked on standard error, overridden by COLUMNS and
+// LINES, reported in the diagnostics and the -dimout file.
+#include "terminal_geometry.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "debug_capture.h"
+#include "options.h"
+#include "test_support.h"
+
+using testing_support::DebugCapture;
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+// Points standard error at a new pseudo-terminal of the given size, or at a
+// plain file when `rows` is negative, and puts it back on destruction.
+class StandardErrorOn {
+ public:
+  StandardErrorOn(const TempDir& dir, int rows, int columns) {
+    saved_ = dup(STDERR_FILENO);
+    int target = -1;
+    if (rows < 0) {
+      target = open(dir.file("stderr").c_str(), O_WRONLY | O_CREAT, 0600);
+    } else {
+      struct winsize size = {};
+      size.ws_row = static_cast<unsigned short>(rows);
+      size.ws_col = static_cast<unsigned short>(columns);
+      if (openpty(&master_, &target, nullptr, nullptr, &size) != 0)
+        target = -1;
+    }
+    if (target >= 0) {
+      dup2(target, STDERR_FILENO);
+      close(target);
+    }
+  }
+  ~StandardErrorOn() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    if (master_ >= 0)
+      close(master_);
+  }
+
+ private:
+  int saved_ = -1;
+  int master_ = -1;
+};
+
+void setOrUnset(const char* name, const char* value) {
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+class TerminalGeometry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetOptions();
+    unsetenv("COLUMNS");
+    unsetenv("LINES");
+    terminalWidth = 80;
+    terminalHeight = 24;
+  }
+  void TearDown() override {
+    unsetenv("COLUMNS");
+    unsetenv("LINES");
+    resetOptions();
+  }
+  TempDir dir;
+};
+
+TEST_F(TerminalGeometry, EnvironmentOverTerminalOverInitialValue) {
+  struct Case {
+    int rows, columns;  // of the terminal on standard error; rows < 0: a file
+    const char* columnsVar;
+    const char* linesVar;
+    int height, width;
+  } cases[] = {
+      {-1, 0, nullptr, nullptr, 24, 80},
+      {30, 100, nullptr, nullptr, 30, 100},
+      {5, 20, nullptr, nullptr, 5, 20},
+      {0, 100, nullptr, nullptr, 24, 100},  // a terminal that reports 0 rows
+      {40, 0, nullptr, nullptr, 40, 80},
+      {0, 0, nullptr, nullptr, 24, 80},
+      {24, 80, nullptr, "50", 50, 80},
+      {30, 100, "132", "10", 10, 132},
+      {-1, 0, "132x", nullptr, 24, 132},
+      {-1, 0, " 90", "7 rows", 7, 90},
+      {-1, 0, "0", "0", 24, 80},
+      {-1, 0, "-5", "-3", 24, 80},
+      {-1, 0, "wide", "tall", 24, 80},
+      {-1, 0, "", "", 24, 80},
+      {30, 100, "0", "-1", 30, 100},
+      {30, 100, "x132", "abc", 30, 100},
+      {0, 100, nullptr, "12", 12, 100},
+  };
+  for (const Case& c : cases) {
+    std::string context = "terminal " + std::to_string(c.rows) + "x" +
+                          std::to_string(c.columns) + ", COLUMNS=" +
+                          (c.columnsVar ? c.columnsVar : "(unset)") +
+                          ", LINES=" + (c.linesVar ? c.linesVar : "(unset)");
+    terminalWidth = 80;
+    terminalHeight = 24;
+    setOrUnset("COLUMNS", c.columnsVar);
+    setOrUnset("LINES", c.linesVar);
+    {
+      StandardErrorOn terminal(dir, c.rows, c.columns);
+      measureTerminal();
+    }
+    EXPECT_EQ(c.height, terminalHeight) << context;
+    EXPECT_EQ(c.width, terminalWidth) << context;
+  }
+}
+
+TEST_F(TerminalGeometry, DiagnosticNamesHeightThenWidthOnlyWhenOn) {
+  {
+    DebugCapture capture;
+    StandardErrorOn terminal(dir, 30, 100);
+    measureTerminal();
+    EXPECT_EQ("DEBUG: height=30, width=100\n", capture.text());
+  }
+  {
+    DebugCapture capture(false);
+    StandardErrorOn terminal(dir, 30, 100);
+    measureTerminal();
+    EXPECT_EQ("", capture.text());
+  }
+}
+
+TEST_F(TerminalGeometry, DimoutFileIsReplacedByHeightBlankWidth) {
+  dimOutputFilename = dir.file("dim");
+  ASSERT_TRUE(writeFile(dimOutputFilename, "old content\nsecond line\n"));
+  setenv("LINES", "33", 1);
+  setenv("COLUMNS", "101", 1);
+  measureTerminal();
+  EXPECT_EQ("33 101\n", readFile(dimOutputFilename));
+}
+
+TEST_F(TerminalGeometry, UnwritableDimoutFileIsPassedOverInSilence) {
+  DebugCapture capture;
+  dimOutputFilename = dir.file("missing/dim");
+  {
+    StandardErrorOn terminal(dir, -1, 0);
+    measureTerminal();
+  }
+  EXPECT_FALSE(pathExists(dimOutputFilename));
+  EXPECT_EQ("DEBUG: height=24, width=80\n", capture.text());
+  EXPECT_EQ("", readFile(dir.file("stderr")));
+}
+
+}  // namespace
