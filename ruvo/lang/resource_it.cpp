@@ -9,32 +9,32 @@ icu::UnicodeString Resource_it::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_it::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Contratto di licenza software");
 }
 
 icu::UnicodeString Resource_it::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Leggere attentamente il contratto di licenza allegato prima "
+      "di utilizzare il Programma. Selezionando \"Accetto\" di seguito "
+      "o utilizzando il Programma, si accettano i termini del presente "
+      "contratto. Selezionando \"Rifiuto\", l'installazione non verr\\u00e0 "
+      "completata e non sar\\u00e0 possibile utilizzare il Programma. ");
 }
 
 icu::UnicodeString Resource_it::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Accetto");
 }
 
 icu::UnicodeString Resource_it::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Rifiuto");
 }
 
 icu::UnicodeString Resource_it::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Stampa");
 }
 
 icu::UnicodeString Resource_it::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("S\\u00ec");
 }
 
 icu::UnicodeString Resource_it::getNoLabel() const {
@@ -43,73 +43,76 @@ icu::UnicodeString Resource_it::getNoLabel() const {
 
 icu::UnicodeString Resource_it::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Si \\u00e8 scelto di rifiutare il contratto di licenza. L'installazione "
+      "non \\u00e8 stata completata. \\u00c8 possibile riavviare "
+      "l'installazione in un secondo momento oppure restituire "
+      "il Programma al soggetto da cui \\u00e8 stato acquistato "
+      "(Venroth o un suo rivenditore) e richiederne il rimborso.");
 }
 
 icu::UnicodeString Resource_it::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Si desidera davvero rifiutare il contratto di licenza?");
 }
 
 icu::UnicodeString Resource_it::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Contratto di licenza software\n"
+      "1. Ceco \n"
+      "2. Inglese\n"
+      "3. Francese\n"
+      "4. Tedesco\n"
+      "5. Italiano\n"
+      "6. Polacco\n"
+      "7. Portoghese\n"
+      "8. Spagnolo\n"
+      "9. Turco\n");
 }
 
 icu::UnicodeString Resource_it::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Immettere il numero corrispondente alla lingua preferita.\n");
 }
 
 icu::UnicodeString Resource_it::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Contratto di licenza software");
 }
 
 icu::UnicodeString Resource_it::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Premere Invio per visualizzare il contratto di licenza sullo "
+      "schermo. Leggere attentamente il contratto prima di installare "
+      "il Programma. Dopo averlo letto, sar\\u00e0 possibile accettarlo "
+      "o rifiutarlo. Se si sceglie di rifiutare il contratto, l'installazione "
+      "non verr\\u00e0 completata e non sar\\u00e0 possibile utilizzare "
+      "il Programma.\n");
 }
 
 icu::UnicodeString Resource_it::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Premere Invio per continuare a visualizzare il contratto "
+      "di licenza oppure immettere il numero di una delle scelte "
+      "seguenti: \"1\" per accettare il contratto, \"2\" per rifiutarlo, "
+      "\"99\" per tornare alla schermata precedente.\n");
 }
 
 icu::UnicodeString Resource_it::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Si \\u00e8 scelto di rifiutare il contratto di licenza. L'installazione "
+      "del Programma verr\\u00e0 interrotta. Se si \\u00e8 certi "
+      "di voler rifiutare il contratto di licenza, immettere di "
+      "nuovo \"2\" per confermare. Altrimenti, immettere \"1\" per "
+      "accettare il contratto di licenza oppure premere Invio per "
+      "continuare a leggere il contratto.\n");
 }
 
 icu::UnicodeString Resource_it::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "La visualizzazione del contratto di licenza \\u00e8 terminata. "
+      "Immettere \"1\" per accettare il contratto o \"2\" per rifiutarlo. "
+      "Se si sceglie di rifiutare il contratto, l'installazione "
+      "non verr\\u00e0 completata e non sar\\u00e0 possibile utilizzare "
+      "il Programma.\n");
 }
 
 icu::UnicodeString Resource_it::getNumberText2() const {
@@ -122,14 +125,15 @@ icu::UnicodeString Resource_it::getNumberText3() const {
 
 icu::UnicodeString Resource_it::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Si \\u00e8 verificato un errore della stampante. Il contratto "
+      "di licenza non verr\\u00e0 stampato.");
 }
 
 icu::UnicodeString Resource_it::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Italiano");
 }
 
 icu::UnicodeString Resource_it::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Leggere le condizioni di terze parti (non Venroth)");
 }

@@ -5,67 +5,65 @@
 const char* Resource_ja::getLanguageCode() const { return "ja"; }
 
 icu::UnicodeString Resource_ja::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_ja::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString(
+      "\\u30bd\\u30d5\\u30c8\\u30a6\\u30a7\\u30a2\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04");
 }
 
 icu::UnicodeString Resource_ja::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u3054\\u4f7f\\u7528\\u306b\\u306a\\u308b\\u524d\\u306b\\u3001\\u6dfb\\u4ed8\\u306e\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u3092\\u3088\\u304f\\u304a\\u8aad\\u307f\\u304f\\u3060\\u3055\\u3044\\u3002\\u4e0b\\u306e\\u300c\\u540c\\u610f\\u3059\\u308b\\u300d\\u3092\\u9078\\u629e\\u3059\\u308b\\u304b\\u3001\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u4f7f\\u7528\\u3059\\u308b\\u3053\\u3068\\u306b\\u3088\\u308a\\u3001\\u304a\\u5ba2\\u69d8\\u306f\\u672c\\u5951\\u7d04\\u306e\\u6761\\u4ef6\\u306b\\u540c\\u610f\\u3057\\u305f\\u3082\\u306e\\u3068\\u307f\\u306a\\u3055\\u308c\\u307e\\u3059\\u3002\\u300c\\u540c\\u610f\\u3057\\u306a\\u3044\\u300d\\u3092\\u9078\\u629e\\u3057\\u305f\\u5834\\u5408\\u3001\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u306f\\u5b8c\\u4e86\\u305b\\u305a\\u3001\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u4f7f\\u7528\\u3059\\u308b\\u3053\\u3068\\u306f\\u3067\\u304d\\u307e\\u305b\\u3093\\u3002 ");
 }
 
 icu::UnicodeString Resource_ja::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("\\u540c\\u610f\\u3059\\u308b");
 }
 
 icu::UnicodeString Resource_ja::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("\\u540c\\u610f\\u3057\\u306a\\u3044");
 }
 
 icu::UnicodeString Resource_ja::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("\\u5370\\u5237");
 }
 
 icu::UnicodeString Resource_ja::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("\\u306f\\u3044");
 }
 
 icu::UnicodeString Resource_ja::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("\\u3044\\u3044\\u3048");
 }
 
 icu::UnicodeString Resource_ja::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3053\\u3068\\u304c\\u9078\\u629e\\u3055\\u308c\\u307e\\u3057\\u305f\\u3002\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u306f\\u5b8c\\u4e86\\u3057\\u3066\\u3044\\u307e\\u305b\\u3093\\u3002\\u5f8c\\u3067\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u3092\\u518d\\u5ea6\\u958b\\u59cb\\u3059\\u308b\\u3053\\u3068\\u304c\\u3067\\u304d\\u307e\\u3059\\u3002\\u307e\\u305f\\u306f\\u3001\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u8cfc\\u5165\\u5148\\uff08Venroth "
+      "\\u307e\\u305f\\u306f\\u305d\\u306e\\u8ca9\\u58f2\\u5e97\\uff09\\u306b\\u8fd4\\u5374\\u3057\\u3001\\u8fd4\\u91d1\\u3092\\u8acb\\u6c42\\u3059\\u308b\\u3053\\u3068\\u3082\\u3067\\u304d\\u307e\\u3059\\u3002");
 }
 
 icu::UnicodeString Resource_ja::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3053\\u3068\\u3092\\u9078\\u629e\\u3057\\u3066\\u3088\\u308d\\u3057\\u3044\\u3067\\u3059\\u304b\\uff1f");
 }
 
 icu::UnicodeString Resource_ja::getLanguageMenu() const {
   return icu::UnicodeString(
       "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "1. English\n"
+      "2. Danish\n"
+      "3. Dutch\n"
+      "4. Finnish\n"
+      "5. French\n"
+      "6. German\n"
+      "7. Italian\n"
+      "8. Norwegian\n"
+      "9. Portuguese\n"
+      "10. Russian\n"
+      "11. Spanish\n"
+      "12. Swedish\n");
 }
 
 icu::UnicodeString Resource_ja::getLanguagePrompt() const {
@@ -80,40 +78,34 @@ icu::UnicodeString Resource_ja::getLanguageMenuTitle() const {
 
 icu::UnicodeString Resource_ja::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Enter \\u30ad\\u30fc\\u3092\\u62bc\\u3059\\u3068\\u3001\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u304c\\u753b\\u9762\\u306b\\u8868\\u793a\\u3055\\u308c\\u307e\\u3059\\u3002\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u3059\\u308b\\u524d\\u306b\\u3001\\u5951\\u7d04\\u3092\\u3088\\u304f\\u304a\\u8aad\\u307f\\u304f\\u3060\\u3055\\u3044\\u3002\\u5951\\u7d04\\u3092\\u304a\\u8aad\\u307f\\u306b\\u306a\\u3063\\u305f\\u5f8c\\u3001\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3059\\u308b\\u304b\\u540c\\u610f\\u3057\\u306a\\u3044\\u304b\\u3092\\u9078\\u629e\\u3057\\u3066\\u3044\\u305f\\u3060\\u304d\\u307e\\u3059\\u3002\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3053\\u3068\\u3092\\u9078\\u629e\\u3057\\u305f\\u5834\\u5408\\u3001\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u306f\\u5b8c\\u4e86\\u305b\\u305a\\u3001\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u4f7f\\u7528\\u3059\\u308b\\u3053\\u3068\\u306f\\u3067\\u304d\\u307e\\u305b\\u3093\\u3002\n");
 }
 
 icu::UnicodeString Resource_ja::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306e\\u7d9a\\u304d\\u3092\\u8868\\u793a\\u3059\\u308b\\u306b\\u306f\\u3001Enter "
+      "\\u30ad\\u30fc\\u3092\\u62bc\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u307e\\u305f\\u306f\\u3001\\u6b21\\u306e\\u756a\\u53f7\\u3092\\u5165\\u529b\\u3057\\u3066\\u9078\\u629e\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u300c\"1\" "
+      "\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3059\\u308b\\u3001\"2\" \\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3001\"99\" "
+      "\\u524d\\u306e\\u753b\\u9762\\u306b\\u623b\\u308b\\u3002\\u300d\n");
 }
 
 icu::UnicodeString Resource_ja::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3053\\u3068\\u304c\\u9078\\u629e\\u3055\\u308c\\u307e\\u3057\\u305f\\u3002\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u306e\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u306f\\u4e2d\\u6b62\\u3055\\u308c\\u307e\\u3059\\u3002\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3053\\u3068\\u306b\\u9593\\u9055\\u3044\\u304c\\u306a\\u3051\\u308c\\u3070\\u3001\\u78ba\\u8a8d\\u306e\\u305f\\u3081\\u3082\\u3046\\u4e00\\u5ea6 "
+      "\"2\" \\u3092\\u5165\\u529b\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u305d\\u308c\\u4ee5\\u5916\\u306e\\u5834\\u5408\\u306f\\u3001\"1\" "
+      "\\u3092\\u5165\\u529b\\u3057\\u3066\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3059\\u308b\\u304b\\u3001Enter "
+      "\\u30ad\\u30fc\\u3092\\u62bc\\u3057\\u3066\\u5951\\u7d04\\u306e\\u7d9a\\u304d\\u3092\\u304a\\u8aad\\u307f\\u304f\\u3060\\u3055\\u3044\\u3002\n");
 }
 
 icu::UnicodeString Resource_ja::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306e\\u8868\\u793a\\u304c\\u7d42\\u4e86\\u3057\\u307e\\u3057\\u305f\\u3002\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3059\\u308b\\u5834\\u5408\\u306f "
+      "\"1\" \\u3092\\u3001\\u540c\\u610f\\u3057\\u306a\\u3044\\u5834\\u5408\\u306f "
+      "\"2\" \\u3092\\u5165\\u529b\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3053\\u3068\\u3092\\u9078\\u629e\\u3057\\u305f\\u5834\\u5408\\u3001\\u30a4\\u30f3\\u30b9\\u30c8\\u30fc\\u30eb\\u306f\\u5b8c\\u4e86\\u305b\\u305a\\u3001\\u672c\\u30d7\\u30ed\\u30b0\\u30e9\\u30e0\\u3092\\u4f7f\\u7528\\u3059\\u308b\\u3053\\u3068\\u306f\\u3067\\u304d\\u307e\\u305b\\u3093\\u3002\n");
 }
 
 icu::UnicodeString Resource_ja::getNumberText2() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("18");
 }
 
 icu::UnicodeString Resource_ja::getNumberText3() const {
@@ -122,14 +114,14 @@ icu::UnicodeString Resource_ja::getNumberText3() const {
 
 icu::UnicodeString Resource_ja::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\u30d7\\u30ea\\u30f3\\u30bf\\u30fc\\u30fb\\u30a8\\u30e9\\u30fc\\u304c\\u767a\\u751f\\u3057\\u307e\\u3057\\u305f\\u3002\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306f\\u5370\\u5237\\u3055\\u308c\\u307e\\u305b\\u3093\\u3002");
 }
 
 icu::UnicodeString Resource_ja::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("\\u65e5\\u672c\\u8a9e");
 }
 
 icu::UnicodeString Resource_ja::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Venroth \\u4ee5\\u5916\\u306e\\u7b2c\\u4e09\\u8005\\u306e\\u30e9\\u30a4\\u30bb\\u30f3\\u30b9\\u6761\\u4ef6\\u3092\\u8aad\\u3080");
 }

@@ -5,67 +5,82 @@
 const char* Resource_ko::getLanguageCode() const { return "ko"; }
 
 icu::UnicodeString Resource_ko::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_ko::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString(
+      "\\uc18c\\ud504\\ud2b8\\uc6e8\\uc5b4 \\ub77c\\uc774\\uc120\\uc2a4 "
+      "\\uacc4\\uc57d");
 }
 
 icu::UnicodeString Resource_ko::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "\\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 \\uc0ac\\uc6a9\\ud558\\uae30 "
+      "\\uc804\\uc5d0 \\ucca8\\ubd80\\ub41c \\ub77c\\uc774\\uc120\\uc2a4 "
+      "\\uacc4\\uc57d\\uc744 \\uc8fc\\uc758 \\uae4a\\uac8c \\uc77d\\uc73c\\uc2ed\\uc2dc\\uc624. "
+      "\\uc544\\ub798\\uc5d0\\uc11c \"\\ub3d9\\uc758\"\\ub97c \\uc120\\ud0dd\\ud558\\uac70\\ub098 "
+      "\\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 \\uc0ac\\uc6a9\\ud558\\uba74 "
+      "\\ubcf8 \\uacc4\\uc57d\\uc758 \\uc870\\uac74\\uc5d0 \\ub3d9\\uc758\\ud558\\ub294 "
+      "\\uac83\\uc73c\\ub85c \\uac04\\uc8fc\\ub429\\ub2c8\\ub2e4. \"\\uac70\\ubd80\"\\ub97c "
+      "\\uc120\\ud0dd\\ud558\\uba74 \\uc124\\uce58\\uac00 \\uc644\\ub8cc\\ub418\\uc9c0 "
+      "\\uc54a\\uc73c\\uba70 \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 "
+      "\\uc0ac\\uc6a9\\ud560 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4. ");
 }
 
 icu::UnicodeString Resource_ko::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("\\ub3d9\\uc758");
 }
 
 icu::UnicodeString Resource_ko::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("\\uac70\\ubd80");
 }
 
 icu::UnicodeString Resource_ko::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("\\uc778\\uc1c4");
 }
 
 icu::UnicodeString Resource_ko::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("\\uc608");
 }
 
 icu::UnicodeString Resource_ko::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("\\uc544\\ub2c8\\uc694");
 }
 
 icu::UnicodeString Resource_ko::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d \\uac70\\ubd80\\ub97c "
+      "\\uc120\\ud0dd\\ud588\\uc2b5\\ub2c8\\ub2e4. \\uc124\\uce58\\uac00 "
+      "\\uc644\\ub8cc\\ub418\\uc9c0 \\uc54a\\uc558\\uc2b5\\ub2c8\\ub2e4. "
+      "\\ub098\\uc911\\uc5d0 \\uc124\\uce58\\ub97c \\ub2e4\\uc2dc \\uc2dc\\uc791\\ud558\\uac70\\ub098, "
+      "\\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 \\uad6c\\uc785\\ud55c "
+      "\\uacf3(Venroth \\ub610\\ub294 \\ud574\\ub2f9 \\uc7ac\\ud310\\ub9e4\\uc5c5\\uccb4)\\uc5d0 "
+      "\\ubc18\\ud658\\ud558\\uace0 \\ud658\\ubd88\\uc744 \\uc694\\uccad\\ud560 "
+      "\\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4.");
 }
 
 icu::UnicodeString Resource_ko::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "\\uc815\\ub9d0\\ub85c \\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d\\uc744 "
+      "\\uac70\\ubd80\\ud558\\uc2dc\\uaca0\\uc2b5\\ub2c8\\uae4c?");
 }
 
 icu::UnicodeString Resource_ko::getLanguageMenu() const {
   return icu::UnicodeString(
       "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "1. English\n"
+      "2. Danish\n"
+      "3. Dutch\n"
+      "4. Finnish\n"
+      "5. French\n"
+      "6. German\n"
+      "7. Italian\n"
+      "8. Norwegian\n"
+      "9. Portuguese\n"
+      "10. Russian\n"
+      "11. Spanish\n"
+      "12. Swedish\n");
 }
 
 icu::UnicodeString Resource_ko::getLanguagePrompt() const {
@@ -80,40 +95,54 @@ icu::UnicodeString Resource_ko::getLanguageMenuTitle() const {
 
 icu::UnicodeString Resource_ko::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Enter \\ud0a4\\ub97c \\ub204\\ub974\\uba74 \\ub77c\\uc774\\uc120\\uc2a4 "
+      "\\uacc4\\uc57d\\uc774 \\ud654\\uba74\\uc5d0 \\ud45c\\uc2dc\\ub429\\ub2c8\\ub2e4. "
+      "\\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 \\uc124\\uce58\\ud558\\uae30 "
+      "\\uc804\\uc5d0 \\uacc4\\uc57d\\uc744 \\uc8fc\\uc758 \\uae4a\\uac8c "
+      "\\uc77d\\uc73c\\uc2ed\\uc2dc\\uc624. \\uacc4\\uc57d\\uc744 \\uc77d\\uc740 "
+      "\\ud6c4 \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758\\ud558\\uac70\\ub098 "
+      "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud560 \\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4. "
+      "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\uba74 \\uc124\\uce58\\uac00 "
+      "\\uc644\\ub8cc\\ub418\\uc9c0 \\uc54a\\uc73c\\uba70 \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 "
+      "\\uc0ac\\uc6a9\\ud560 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4.\n");
 }
 
 icu::UnicodeString Resource_ko::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Enter \\ud0a4\\ub97c \\ub204\\ub974\\uba74 \\ub77c\\uc774\\uc120\\uc2a4 "
+      "\\uacc4\\uc57d\\uc744 \\uacc4\\uc18d \\ubcfc \\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4. "
+      "\\ub610\\ub294 \\ub2e4\\uc74c \\uc911 \\uc6d0\\ud558\\ub294 \\ud56d\\ubaa9\\uc758 "
+      "\\ubc88\\ud638\\ub97c \\uc785\\ub825\\ud558\\uc2ed\\uc2dc\\uc624: "
+      "\"1\" \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758, \"2\" \\uacc4\\uc57d \\uac70\\ubd80, "
+      "\"99\" \\uc774\\uc804 \\ud654\\uba74\\uc73c\\ub85c \\ub3cc\\uc544\\uac00\\uae30.\n");
 }
 
 icu::UnicodeString Resource_ko::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d \\uac70\\ubd80\\ub97c "
+      "\\uc120\\ud0dd\\ud588\\uc2b5\\ub2c8\\ub2e4. \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc758 "
+      "\\uc124\\uce58\\uac00 \\uc911\\ub2e8\\ub429\\ub2c8\\ub2e4. \\ub77c\\uc774\\uc120\\uc2a4 "
+      "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\ub824\\ub294 \\uac83\\uc774 "
+      "\\ud655\\uc2e4\\ud558\\uba74 \\ud655\\uc778\\uc744 \\uc704\\ud574 "
+      "\"2\"\\ub97c \\ub2e4\\uc2dc \\uc785\\ub825\\ud558\\uc2ed\\uc2dc\\uc624. "
+      "\\uadf8\\ub807\\uc9c0 \\uc54a\\uc73c\\uba74 \"1\"\\uc744 \\uc785\\ub825\\ud558\\uc5ec "
+      "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758\\ud558\\uac70\\ub098 "
+      "Enter \\ud0a4\\ub97c \\ub20c\\ub7ec \\uacc4\\uc57d\\uc744 \\uacc4\\uc18d "
+      "\\uc77d\\uc73c\\uc2ed\\uc2dc\\uc624.\n");
 }
 
 icu::UnicodeString Resource_ko::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d\\uc744 \\ub05d\\uae4c\\uc9c0 "
+      "\\ubcf4\\uc168\\uc2b5\\ub2c8\\ub2e4. \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758\\ud558\\ub824\\uba74 "
+      "\"1\"\\uc744, \\uac70\\ubd80\\ud558\\ub824\\uba74 \"2\"\\ub97c \\uc785\\ub825\\ud558\\uc2ed\\uc2dc\\uc624. "
+      "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\uba74 \\uc124\\uce58\\uac00 "
+      "\\uc644\\ub8cc\\ub418\\uc9c0 \\uc54a\\uc73c\\uba70 \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 "
+      "\\uc0ac\\uc6a9\\ud560 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4.\n");
 }
 
 icu::UnicodeString Resource_ko::getNumberText2() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("18");
 }
 
 icu::UnicodeString Resource_ko::getNumberText3() const {
@@ -122,14 +151,16 @@ icu::UnicodeString Resource_ko::getNumberText3() const {
 
 icu::UnicodeString Resource_ko::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\ud504\\ub9b0\\ud130 \\uc624\\ub958\\uac00 \\ubc1c\\uc0dd\\ud588\\uc2b5\\ub2c8\\ub2e4. "
+      "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d\\uc774 \\uc778\\uc1c4\\ub418\\uc9c0 "
+      "\\uc54a\\uc2b5\\ub2c8\\ub2e4.");
 }
 
 icu::UnicodeString Resource_ko::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("\\ud55c\\uad6d\\uc5b4");
 }
 
 icu::UnicodeString Resource_ko::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Venroth \\uc774\\uc678\\uc758 \\uc81c3\\uc790 \\uc870\\uac74 \\uc77d\\uae30");
 }

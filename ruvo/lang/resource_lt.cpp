@@ -5,111 +5,97 @@
 const char* Resource_lt::getLanguageCode() const { return "lt"; }
 
 icu::UnicodeString Resource_lt::getNumberText1() const {
-  return icu::UnicodeString("10");
+  return icu::UnicodeString("12");
 }
 
 icu::UnicodeString Resource_lt::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString(
+      "Programin\\u0117s \\u012frangos licencijos sutartis");
 }
 
 icu::UnicodeString Resource_lt::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Prie\\u0161 naudodami Program\\u0105, atid\\u017eiai perskaitykite "
+      "pridedam\\u0105 licencijos sutart\\u012f. Toliau pasirink\\u0119 "
+      "\"Priimti\" arba naudodami Program\\u0105, sutinkate su \\u0161ios "
+      "sutarties s\\u0105lygomis. Jei pasirinksite \"Atmesti\", diegimas "
+      "nebus baigtas ir negal\\u0117site naudoti Programos. ");
 }
 
 icu::UnicodeString Resource_lt::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Priimti");
 }
 
 icu::UnicodeString Resource_lt::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Atmesti");
 }
 
 icu::UnicodeString Resource_lt::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Spausdinti");
 }
 
 icu::UnicodeString Resource_lt::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Taip");
 }
 
 icu::UnicodeString Resource_lt::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Ne");
 }
 
 icu::UnicodeString Resource_lt::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Pasirinkote atmesti licencijos sutart\\u012f. Diegimas nebaigtas. "
+      "V\\u0117liau diegim\\u0105 galite prad\\u0117ti i\\u0161 naujo "
+      "arba gr\\u0105\\u017einti Program\\u0105 tiek\\u0117jui, i\\u0161 "
+      "kurio j\\u0105 \\u012fsigijote (Venroth arba jos perpardav\\u0117jui), "
+      "ir papra\\u0161yti gr\\u0105\\u017einti pinigus.");
 }
 
 icu::UnicodeString Resource_lt::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Ar tikrai norite atmesti licencijos sutart\\u012f?");
 }
 
 icu::UnicodeString Resource_lt::getLanguageMenu() const {
-  return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_lt::getLanguagePrompt() const {
-  return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_lt::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_lt::getIntroMessage() const {
-  return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+  return icu::UnicodeString("UNUSED");
 }
 
 icu::UnicodeString Resource_lt::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Paspauskite klavi\\u0161\\u0105 Enter, jei norite toliau per\\u017ei\\u016br\\u0117ti "
+      "licencijos sutart\\u012f, arba \\u012fveskite pasirinkimo "
+      "numer\\u012f: \"1\" priimti sutart\\u012f, \"2\" atmesti sutart\\u012f, "
+      "\"99\" gr\\u012f\\u017eti \\u012f ankstesn\\u012f ekran\\u0105.\n");
 }
 
 icu::UnicodeString Resource_lt::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Pasirinkote atmesti licencijos sutart\\u012f. Programos diegimas "
+      "bus nutrauktas. Jei tikrai norite atmesti licencijos sutart\\u012f, "
+      "patvirtinkite dar kart\\u0105 \\u012fvesdami \"2\". Prie\\u0161ingu "
+      "atveju \\u012fveskite \"1\", jei norite priimti licencijos "
+      "sutart\\u012f, arba paspauskite klavi\\u0161\\u0105 Enter, "
+      "jei norite toliau skaityti sutart\\u012f.\n");
 }
 
 icu::UnicodeString Resource_lt::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Baig\\u0117te per\\u017ei\\u016br\\u0117ti licencijos sutart\\u012f. "
+      "\\u012eveskite \"1\", jei norite priimti sutart\\u012f, arba "
+      "\"2\", jei norite j\\u0105 atmesti. Jei atmesite sutart\\u012f, "
+      "diegimas nebus baigtas ir negal\\u0117site naudoti Programos.\n");
 }
 
 icu::UnicodeString Resource_lt::getNumberText2() const {
@@ -122,14 +108,16 @@ icu::UnicodeString Resource_lt::getNumberText3() const {
 
 icu::UnicodeString Resource_lt::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "\\u012evyko spausdintuvo klaida. Licencijos sutartis nebus "
+      "i\\u0161spausdinta.");
 }
 
 icu::UnicodeString Resource_lt::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Lietuvi\\u0173");
 }
 
 icu::UnicodeString Resource_lt::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Skaityti tre\\u010di\\u0173j\\u0173 \\u0161ali\\u0173 (ne Venroth) "
+      "s\\u0105lygas");
 }

@@ -9,107 +9,115 @@ icu::UnicodeString Resource_pl::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_pl::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Umowa licencyjna na oprogramowanie");
 }
 
 icu::UnicodeString Resource_pl::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Przed rozpocz\\u0119ciem korzystania z Programu nale\\u017cy "
+      "uwa\\u017cnie przeczyta\\u0107 do\\u0142\\u0105czon\\u0105 umow\\u0119 "
+      "licencyjn\\u0105. Wybranie poni\\u017cej opcji \"Akceptuj\\u0119\" "
+      "lub korzystanie z Programu oznacza akceptacj\\u0119 warunk\\u00f3w "
+      "niniejszej umowy. W przypadku wybrania opcji \"Odrzucam\" "
+      "instalacja nie zostanie zako\\u0144czona i korzystanie z "
+      "Programu nie b\\u0119dzie mo\\u017cliwe. ");
 }
 
 icu::UnicodeString Resource_pl::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Akceptuj\\u0119");
 }
 
 icu::UnicodeString Resource_pl::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Odrzucam");
 }
 
 icu::UnicodeString Resource_pl::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Drukuj");
 }
 
 icu::UnicodeString Resource_pl::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Tak");
 }
 
 icu::UnicodeString Resource_pl::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("Nie");
 }
 
 icu::UnicodeString Resource_pl::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Wybrano odrzucenie umowy licencyjnej. Instalacja nie zosta\\u0142a "
+      "zako\\u0144czona. Mo\\u017cna p\\u00f3\\u017aniej ponownie uruchomi\\u0107 "
+      "instalacj\\u0119 albo zwr\\u00f3ci\\u0107 Program podmiotowi, "
+      "od kt\\u00f3rego zosta\\u0142 nabyty (firmie Venroth lub jej "
+      "odsprzedawcy), i wyst\\u0105pi\\u0107 o zwrot pieni\\u0119dzy.");
 }
 
 icu::UnicodeString Resource_pl::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Czy na pewno odrzuci\\u0107 umow\\u0119 licencyjn\\u0105?");
 }
 
 icu::UnicodeString Resource_pl::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Umowa licencyjna na oprogramowanie\n"
+      "1. Czeski \n"
+      "2. Angielski\n"
+      "3. Francuski\n"
+      "4. Niemiecki\n"
+      "5. W\\u0142oski\n"
+      "6. Polski\n"
+      "7. Portugalski\n"
+      "8. Hiszpa\\u0144ski\n"
+      "9. Turecki\n");
 }
 
 icu::UnicodeString Resource_pl::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Prosz\\u0119 wpisa\\u0107 numer odpowiadaj\\u0105cy preferowanemu "
+      "j\\u0119zykowi.\n");
 }
 
 icu::UnicodeString Resource_pl::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Umowa licencyjna na oprogramowanie");
 }
 
 icu::UnicodeString Resource_pl::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Prosz\\u0119 nacisn\\u0105\\u0107 klawisz Enter, aby wy\\u015bwietli\\u0107 "
+      "umow\\u0119 licencyjn\\u0105 na ekranie. Przed zainstalowaniem "
+      "Programu nale\\u017cy uwa\\u017cnie przeczyta\\u0107 umow\\u0119. "
+      "Po jej przeczytaniu b\\u0119dzie mo\\u017cna j\\u0105 zaakceptowa\\u0107 "
+      "lub odrzuci\\u0107. W przypadku odrzucenia umowy instalacja "
+      "nie zostanie zako\\u0144czona i korzystanie z Programu nie "
+      "b\\u0119dzie mo\\u017cliwe.\n");
 }
 
 icu::UnicodeString Resource_pl::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Prosz\\u0119 nacisn\\u0105\\u0107 klawisz Enter, aby kontynuowa\\u0107 "
+      "przegl\\u0105danie umowy licencyjnej, albo wpisa\\u0107 numer "
+      "jednej z opcji: \"1\" akceptacja umowy, \"2\" odrzucenie umowy, "
+      "\"99\" powr\\u00f3t do poprzedniego ekranu.\n");
 }
 
 icu::UnicodeString Resource_pl::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Wybrano odrzucenie umowy licencyjnej. Instalacja Programu "
+      "zostanie przerwana. Je\\u015bli decyzja o odrzuceniu umowy "
+      "licencyjnej jest ostateczna, prosz\\u0119 w celu potwierdzenia "
+      "ponownie wpisa\\u0107 \"2\". W przeciwnym razie prosz\\u0119 "
+      "wpisa\\u0107 \"1\", aby zaakceptowa\\u0107 umow\\u0119 licencyjn\\u0105, "
+      "lub nacisn\\u0105\\u0107 klawisz Enter, aby kontynuowa\\u0107 "
+      "czytanie umowy.\n");
 }
 
 icu::UnicodeString Resource_pl::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "Zako\\u0144czono przegl\\u0105danie umowy licencyjnej. Prosz\\u0119 "
+      "wpisa\\u0107 \"1\", aby zaakceptowa\\u0107 umow\\u0119, lub \"2\", "
+      "aby j\\u0105 odrzuci\\u0107. W przypadku odrzucenia umowy "
+      "instalacja nie zostanie zako\\u0144czona i korzystanie z "
+      "Programu nie b\\u0119dzie mo\\u017cliwe.\n");
 }
 
 icu::UnicodeString Resource_pl::getNumberText2() const {
@@ -122,14 +130,15 @@ icu::UnicodeString Resource_pl::getNumberText3() const {
 
 icu::UnicodeString Resource_pl::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Wyst\\u0105pi\\u0142 b\\u0142\\u0105d drukarki. Umowa licencyjna "
+      "nie zostanie wydrukowana.");
 }
 
 icu::UnicodeString Resource_pl::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Polski");
 }
 
 icu::UnicodeString Resource_pl::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString(
+      "Przeczytaj warunki podmiot\\u00f3w innych ni\\u017c Venroth");
 }

@@ -9,107 +9,111 @@ icu::UnicodeString Resource_pt::getNumberText1() const {
 }
 
 icu::UnicodeString Resource_pt::getAgreementTitle() const {
-  return icu::UnicodeString("Software License Agreement");
+  return icu::UnicodeString("Contrato de Licen\\u00e7a de Software");
 }
 
 icu::UnicodeString Resource_pt::getReadAgreementNotice() const {
   return icu::UnicodeString(
-      "Please read the accompanying license agreement carefully "
-      "before using the Program. By selecting \"Accept\" below or "
-      "using the Program, you agree to accept the terms of this "
-      "agreement. If you select \"Decline\", installation will not "
-      "be completed and you will not be able to use the Program. ");
+      "Leia atentamente o contrato de licen\\u00e7a fornecido antes "
+      "de utilizar o Programa. A sele\\u00e7\\u00e3o de \"Aceitar\" "
+      "abaixo ou a utiliza\\u00e7\\u00e3o do Programa implica a aceita\\u00e7\\u00e3o "
+      "dos termos deste contrato. Se selecionar \"Recusar\", a instala\\u00e7\\u00e3o "
+      "n\\u00e3o ser\\u00e1 conclu\\u00edda e n\\u00e3o ser\\u00e1 poss\\u00edvel "
+      "utilizar o Programa. ");
 }
 
 icu::UnicodeString Resource_pt::getAcceptLabel() const {
-  return icu::UnicodeString("Accept");
+  return icu::UnicodeString("Aceitar");
 }
 
 icu::UnicodeString Resource_pt::getDeclineLabel() const {
-  return icu::UnicodeString("Decline");
+  return icu::UnicodeString("Recusar");
 }
 
 icu::UnicodeString Resource_pt::getPrintLabel() const {
-  return icu::UnicodeString("Print");
+  return icu::UnicodeString("Imprimir");
 }
 
 icu::UnicodeString Resource_pt::getYesLabel() const {
-  return icu::UnicodeString("Yes");
+  return icu::UnicodeString("Sim");
 }
 
 icu::UnicodeString Resource_pt::getNoLabel() const {
-  return icu::UnicodeString("No");
+  return icu::UnicodeString("N\\u00e3o");
 }
 
 icu::UnicodeString Resource_pt::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "You have selected to decline the license agreement. Installation "
-      "has not been completed. You may restart installation later "
-      "or you may return the Program to the party (Venroth or its "
-      "reseller) from whom it was acquired and request a refund.");
+      "Optou por recusar o contrato de licen\\u00e7a. A instala\\u00e7\\u00e3o "
+      "n\\u00e3o foi conclu\\u00edda. Poder\\u00e1 reiniciar a instala\\u00e7\\u00e3o "
+      "mais tarde ou devolver o Programa \\u00e0 entidade que o "
+      "forneceu (a Venroth ou um revendedor da Venroth) e solicitar "
+      "o reembolso.");
 }
 
 icu::UnicodeString Resource_pt::getDeclineQuestion() const {
   return icu::UnicodeString(
-      "Do you really wish to decline the license agreement?");
+      "Deseja realmente recusar o contrato de licen\\u00e7a?");
 }
 
 icu::UnicodeString Resource_pt::getLanguageMenu() const {
   return icu::UnicodeString(
-      "Software Licensing Agreement\n"
-      "1. Czech \n"
-      "2. English\n"
-      "3. French\n"
-      "4. German\n"
-      "5. Italian\n"
-      "6. Polish\n"
-      "7. Portuguese\n"
-      "8. Spanish\n"
-      "9. Turkish\n");
+      "Contrato de Licen\\u00e7a de Software\n"
+      "1. Checo \n"
+      "2. Ingl\\u00eas\n"
+      "3. Franc\\u00eas\n"
+      "4. Alem\\u00e3o\n"
+      "5. Italiano\n"
+      "6. Polon\\u00eas\n"
+      "7. Portugu\\u00eas\n"
+      "8. Espanhol\n"
+      "9. Turco\n");
 }
 
 icu::UnicodeString Resource_pt::getLanguagePrompt() const {
   return icu::UnicodeString(
-      "Please enter the number that corresponds to the language "
-      "you prefer.\n");
+      "Insira o n\\u00famero correspondente ao idioma da sua prefer\\u00eancia.\n");
 }
 
 icu::UnicodeString Resource_pt::getLanguageMenuTitle() const {
-  return icu::UnicodeString("Software Licensing Agreement");
+  return icu::UnicodeString("Contrato de Licen\\u00e7a de Software");
 }
 
 icu::UnicodeString Resource_pt::getIntroMessage() const {
   return icu::UnicodeString(
-      "Press Enter to display the license agreement on your screen. "
-      "Please read the agreement carefully before installing the "
-      "Program. After reading the agreement, you will be given "
-      "the opportunity to accept it or decline it. If you choose "
-      "to decline the agreement, installation will not be completed "
-      "and you will not be able to use the Program.\n");
+      "Pressione Enter para visualizar o contrato de licen\\u00e7a. "
+      "Leia atentamente o contrato antes de instalar o Programa. "
+      "Ap\\u00f3s a leitura do contrato, ter\\u00e1 a possibilidade "
+      "de aceitar ou recusar o contrato. Se optar por recusar o "
+      "contrato, a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
+      "e n\\u00e3o ser\\u00e1 poss\\u00edvel utilizar o Programa.\n");
 }
 
 icu::UnicodeString Resource_pt::getContinueMessage() const {
   return icu::UnicodeString(
-      "Press Enter to continue viewing the license agreement, or, "
-      "Enter \"1\" to accept the agreement, \"2\" to decline it or "
-      "\"99\" to go back to the previous screen.\n");
+      "Pressione Enter para prosseguir com a leitura do contrato "
+      "de licen\\u00e7a ou insira o n\\u00famero de uma das seguintes "
+      "op\\u00e7\\u00f5es: \"1\" para aceitar o contrato, \"2\" para "
+      "recusar o contrato, \"99\" para voltar \\u00e0 p\\u00e1gina "
+      "anterior.\n");
 }
 
 icu::UnicodeString Resource_pt::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "You have chosen to decline the license agreement. Installation "
-      "of the Program will be terminated. If you are sure you want "
-      "to decline the license agreement, enter \"2\" again to confirm. "
-      "Otherwise, enter \"1\" to accept the license agreement, or "
-      "press Enter to continue reading the agreement.\n");
+      "Optou por recusar o contrato de licen\\u00e7a. A instala\\u00e7\\u00e3o "
+      "do Programa ser\\u00e1 interrompida. Para confirmar a recusa "
+      "do contrato de licen\\u00e7a, insira novamente \"2\". Caso "
+      "contr\\u00e1rio, insira \"1\" para aceitar o contrato de licen\\u00e7a "
+      "ou pressione Enter para prosseguir com a leitura do contrato.\n");
 }
 
 icu::UnicodeString Resource_pt::getAcceptMessage() const {
   return icu::UnicodeString(
-      "You have completed viewing the license agreement. Enter "
-      "\"1\" to accept the agreement or \"2\" to decline it. If you "
-      "choose to decline the agreement, installation will not be "
-      "completed and you will not be able to use the Program.\n");
+      "A visualiza\\u00e7\\u00e3o do contrato de licen\\u00e7a foi "
+      "conclu\\u00edda. Insira \"1\" para aceitar o contrato ou \"2\" "
+      "para recusar o contrato. Se optar por recusar o contrato, "
+      "a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
+      "e n\\u00e3o ser\\u00e1 poss\\u00edvel utilizar o Programa.\n");
 }
 
 icu::UnicodeString Resource_pt::getNumberText2() const {
@@ -122,14 +126,14 @@ icu::UnicodeString Resource_pt::getNumberText3() const {
 
 icu::UnicodeString Resource_pt::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "A printer error occurred. The License Agreement will not "
-      "be printed.");
+      "Ocorreu um erro na impressora. O contrato de licen\\u00e7a "
+      "n\\u00e3o ser\\u00e1 impresso.");
 }
 
 icu::UnicodeString Resource_pt::getLanguageName() const {
-  return icu::UnicodeString("English");
+  return icu::UnicodeString("Portugu\\u00eas");
 }
 
 icu::UnicodeString Resource_pt::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Read non-Venroth terms");
+  return icu::UnicodeString("Ler os termos de terceiros (n\\u00e3o Venroth)");
 }
