@@ -1,0 +1,3 @@
+#include "qzcheck.h"
+
+int main(int argc, char** argv) { return qzcheckMain(argc, argv); }
