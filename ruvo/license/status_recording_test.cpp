@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -58,12 +58,30 @@ RunResult runRuvo(const std::vector<std::string>& args,
   return runProgram(RUVO_BINARY, args, options);
 }
 
+bool isDigits(const std::string& s, size_t n) {
+  return s.size() == n &&
+         s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "#" + "%a %b %d %H:%M:%S %Z %Y" with English names, then "Status=9".
 bool isWellFormedStatus(const std::string& content) {
-  static const std::regex format(
-      "#(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
-      "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{2} "
-      "[0-9]{2}:[0-9]{2}:[0-9]{2} [A-Za-z0-9+-]* [0-9]{4}\nStatus=9\n");
-  return std::regex_match(content, format);
+  const std::string tail = "\nStatus=9\n";
+  if (content.size() < tail.size() + 1 || content[0] != '#' ||
+      content.compare(content.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  std::string date = content.substr(1, content.size() - tail.size() - 1);
+  std::istringstream fields(date);
+  std::string day, month, dayOfMonth, clock, zone, year, extra;
+  fields >> day >> month >> dayOfMonth >> clock >> zone >> year;
+  const std::string days = " Mon Tue Wed Thu Fri Sat Sun ";
+  const std::string months = " Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
+  return !(fields >> extra) && day.size() == 3 &&
+         days.find(" " + day + " ") != std::string::npos &&
+         month.size() == 3 &&
+         months.find(" " + month + " ") != std::string::npos &&
+         isDigits(dayOfMonth, 2) && clock.size() == 8 && clock[2] == ':' &&
+         clock[5] == ':' && !zone.empty() && isDigits(year, 4) &&
+         date.find('\n') == std::string::npos;
 }
 
 TEST(StatusFile, ValidOnlyWithAnExactStatusLine) {
