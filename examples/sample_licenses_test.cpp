@@ -171,7 +171,9 @@ TEST_P(SampleLicenseFile, IsUtf16OfItsSourceInTheChosenByteOrder) {
   const std::string code = name.size() > 3 && name[2] == '_'
                                ? name.substr(3)
                                : std::string();
-  EXPECT_EQ(isBigEndianLanguage(code), text.bigEndian);
+  EXPECT_EQ(isBigEndianLanguage(code), text.bigEndian)
+      << "byte order mark says " << (text.bigEndian ? "big" : "little")
+      << "-endian";
   EXPECT_EQ(testing_support::readFile(sourcePath(name)),
             toUtf8(text.codePoints));
 }
