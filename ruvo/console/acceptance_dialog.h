@@ -3,7 +3,87 @@
 #ifndef RUVO_CONSOLE_ACCEPTANCE_DIALOG_H_
 #define RUVO_CONSOLE_ACCEPTANCE_DIALOG_H_
 
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "text_breaking.h"
+
 class LicenseContext;
+
+/// Size of every answer buffer: an answer holds at most 79 bytes.
+const int answerBufferSize = 80;
+
+/// The stream the dialog reads answers from: std::cin unless a test chose
+/// another with setDialogStreams.
+std::istream& dialogInput();
+/// The stream the dialog writes its screens to: std::cout unless a test
+/// chose another with setDialogStreams.
+std::ostream& dialogOutput();
+/// Points the dialog at other streams (for in-process tests); they must
+/// outlive every dialog that uses them.
+void setDialogStreams(std::istream& input, std::ostream& output);
+/// Points the dialog back at std::cin and std::cout.
+void resetDialogStreams();
+
+/// One run of the dialog on a licence context: screens of the agreement, a
+/// prompt under each, and the user's decision.
+class AcceptanceDialog {
+ public:
+  /// Takes the user's language from the context, opens the -cmdlog answer
+  /// log and measures the terminal.
+  explicit AcceptanceDialog(LicenseContext& context);
+  /// Closes the answer log; the context keeps the language shown last.
+  ~AcceptanceDialog();
+  AcceptanceDialog(const AcceptanceDialog&) = delete;
+  AcceptanceDialog& operator=(const AcceptanceDialog&) = delete;
+
+  /// Shows the agreement and takes answers: 9 accepted, 3 declined or no
+  /// answer to be had (end of input), 11 licence text not loaded, 23 a text
+  /// not broken into lines.
+  int run();
+
+  /// Reads one answer line into `buffer` (at most `size` - 1 bytes, the
+  /// rest of a longer line dropped), echoes it when standard input is not
+  /// interactive and logs it. At end of input or on a read error the answer
+  /// is empty and inputEnded() is true from then on.
+  void readInput(char* buffer, int size);
+  /// True once no further answer can be read from the dialog's input.
+  bool inputEnded() const;
+
+  /// Switches the context between the user's language and English; false
+  /// (nothing done) when the user's language is English.
+  bool toggleLanguage();
+  /// The continue prompt with the choices to print, to read the
+  /// non-Venroth terms (when present) and to switch the language.
+  icu::UnicodeString buildChoicePrompt();
+  /// Pages the non-Venroth terms until the user answers q; false when they
+  /// cannot be loaded or broken (nothing shown). True also when the input
+  /// ended inside the pager (see inputEnded()).
+  bool showNonVenrothTerms();
+
+ private:
+  /// How a series of screens of one load came to an end.
+  enum class ScreensEnd { decided, languageSwitched, noMoreInput };
+
+  /// Pages through the broken texts of one load from its first screen;
+  /// sets `result` when the user decides.
+  ScreensEnd showScreens(const LineList& licenseLines,
+                         const LineList& acceptLines,
+                         const LineList& continueLines,
+                         const LineList& confirmLines, int& result);
+
+  LicenseContext& context;
+  bool hasOtherLanguage;
+  icu::Locale userLocale;
+  icu::Locale englishLocale;
+  icu::Locale* currentLocale;
+  std::ofstream cmdLogStream;
+  bool cmdLogOpen;
+};
 
 /// Shows the agreement of the context's language and asks for a decision:
 /// 9 accepted, 3 declined (or no answer to be had), 11 licence text not
