@@ -1,11 +1,13 @@
 #include "text_breaking.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
-#include <unicode/ustring.h>
 #include <unicode/ustream.h>
 #include <unicode/utf16.h>
 
@@ -42,33 +44,70 @@ bool isWideLanguage(const icu::Locale& locale) {
 
 int unitWidth(bool wide, UChar unit) { return wide && unit > 0x007F ? 2 : 1; }
 
-// The state of one breaking: the text, the line being built and the list.
+const uint64_t laneOnes = 0x0001000100010001ULL;
+const uint64_t laneTops = laneOnes * 0x8000;
+
+// The top bit of every 16-bit lane of `word` that is not zero.
+uint64_t nonZeroLanes(uint64_t word) {
+  uint64_t lows = laneOnes * 0x7FFF;
+  return (((word & lows) + lows) | word) & laneTops;
+}
+
+// The number of code units above U+007F among `count`, four at a time.
+int countWideUnits(const UChar* units, int count) {
+  uint64_t highs = laneOnes * 0xFF80;
+  int wideUnits = 0;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t word;
+    memcpy(&word, units + i, sizeof word);
+    // One bit at the bottom of each lane; the product sums them in the top.
+    uint64_t flags = nonZeroLanes(word & highs) >> 15;
+    wideUnits += static_cast<int>((flags * laneOnes) >> 48);
+  }
+  for (; i < count; ++i)
+    wideUnits += units[i] > 0x007F;
+  return wideUnits;
+}
+
+// The state of one breaking: the text, the line being built and the
+// lines found so far.
 class LineBreaker {
  public:
   LineBreaker(const icu::Locale& locale, const icu::UnicodeString& text,
-              int width, LineList& lines)
+              int width)
       : units(text.getBuffer()),
         length(units ? text.length() : 0),
         width(width),
-        wide(isWideLanguage(locale)),
-        lines(lines) {}
+        wide(isWideLanguage(locale)) {}
 
-  // True when the whole text was broken; false when a line could not be
-  // allocated (after its diagnostic).
-  bool run(icu::BreakIterator& iterator);
+  /// Walks the text's break opportunities and finds its lines.
+  void run(icu::BreakIterator& iterator);
+  /// Moves the lines found into `lines`; false when one could not be
+  /// allocated (after its diagnostic).
+  bool fill(LineList& lines) const;
 
  private:
+  // A line as the range of the text it shows, and which step emitted it.
+  struct Range {
+    int from;
+    int to;
+    int kind;
+  };
+
   void trace() const;
   int findLineFeed(int from) const;
-  bool candidateFits(int& candidateWidth) const;
+  bool candidateFits();
   int hardCut() const;
-  bool emit(int from, int to, int kind);
+  void emit(int from, int to, int kind);
 
   const UChar* units;
   int length;
   int width;
   bool wide;
-  LineList& lines;
+  // Ranges first, strings at the end: the list is then allocated once at
+  // its final size and no string is ever moved.
+  std::vector<Range> ranges;
 
   int start = 0;
   int end = 0;
@@ -77,9 +116,13 @@ class LineBreaker {
   int acceptedWidth = 0;
   // The first line feed at or behind start, or the length of the text.
   int nextLineFeed = 0;
+  // How far the last measuring of a candidate got, and the columns up to
+  // there.
+  int scanEnd = 0;
+  int scanWidth = 0;
 };
 
-bool LineBreaker::run(icu::BreakIterator& iterator) {
+void LineBreaker::run(icu::BreakIterator& iterator) {
   start = iterator.first();
   end = start;
   nextPos = iterator.next();
@@ -87,28 +130,19 @@ bool LineBreaker::run(icu::BreakIterator& iterator) {
   while (end != icu::BreakIterator::DONE) {
     if (ruvoOptions[2])
       trace();
-    int candidateWidth = 0;
     if (nextLineFeed < end) {
-      if (!emit(start, nextLineFeed, 1)) {
-        diagnostic(
-            "Unable to allocate a new UnicodeString in breakText block 1");
-        return false;
-      }
+      emit(start, nextLineFeed, 1);
       start = end = nextLineFeed + 1;
       acceptedWidth = 0;
       nextLineFeed = findLineFeed(start);
-    } else if (candidateFits(candidateWidth)) {
-      acceptedWidth = candidateWidth;
+    } else if (candidateFits()) {
+      acceptedWidth = scanWidth;
       end = nextPos;
       nextPos = iterator.next();
     } else {
       if (start == end)
         end = hardCut();
-      if (!emit(start, end, 2)) {
-        diagnostic(
-            "Unable to allocate a new UnicodeString in breakText block 2");
-        return false;
-      }
+      emit(start, end, 2);
       start = end;
       acceptedWidth = 0;
       // A hard cut may take the line feed that ended the unit with it.
@@ -117,7 +151,32 @@ bool LineBreaker::run(icu::BreakIterator& iterator) {
     }
   }
   int last = iterator.last();
-  return last <= start || emit(start, last, 3);
+  if (last > start)
+    emit(start, last, 3);
+}
+
+bool LineBreaker::fill(LineList& lines) const {
+  lines.reserve(ranges.size());
+  for (const Range& range : ranges) {
+    int count = range.to - range.from;
+    lines.emplace_back();
+    icu::UnicodeString& line = lines.back();
+    // Written in place: one allocation of the final size, one copy.
+    UChar* buffer = line.getBuffer(count + 1);
+    if (!buffer) {
+      if (range.kind == 1)
+        diagnostic(
+            "Unable to allocate a new UnicodeString in breakText block 1");
+      else if (range.kind == 2)
+        diagnostic(
+            "Unable to allocate a new UnicodeString in breakText block 2");
+      return false;
+    }
+    memcpy(buffer, units + range.from, count * sizeof(UChar));
+    buffer[count] = lineFeed;
+    line.releaseBuffer(count + 1);
+  }
+  return true;
 }
 
 void LineBreaker::trace() const {
@@ -129,48 +188,65 @@ void LineBreaker::trace() const {
 }
 
 int LineBreaker::findLineFeed(int from) const {
-  if (from >= length)
-    return length;
-  const UChar* found = u_memchr(units + from, lineFeed, length - from);
-  return found ? static_cast<int>(found - units) : length;
+  // Four units at a time: a lane of `word ^ lineFeeds` is zero where a line
+  // feed is; the units of the first such word are then looked at one by one.
+  const uint64_t lineFeeds = laneOnes * lineFeed;
+  int at = from;
+  for (; at + 4 <= length; at += 4) {
+    uint64_t word;
+    memcpy(&word, units + at, sizeof word);
+    if (nonZeroLanes(word ^ lineFeeds) != laneTops)
+      break;
+  }
+  for (; at < length; ++at)
+    if (units[at] == lineFeed)
+      return at;
+  return length;
 }
 
 // The candidate runs from start to nextPos; at the end of the text it is
 // empty. Its columns are those accepted so far plus those of its new units,
 // counted only until the width is reached.
-bool LineBreaker::candidateFits(int& candidateWidth) const {
+bool LineBreaker::candidateFits() {
   if (nextPos == icu::BreakIterator::DONE) {
-    candidateWidth = 0;
+    scanWidth = 0;
     return 0 < width;
   }
   if (!wide) {
-    candidateWidth = nextPos - start;
-    return candidateWidth < width;
+    scanWidth = nextPos - start;
+    return scanWidth < width;
   }
-  candidateWidth = acceptedWidth;
-  for (int i = end; i < nextPos; ++i) {
-    candidateWidth += unitWidth(true, units[i]);
-    if (candidateWidth >= width)
+  scanWidth = acceptedWidth;
+  scanEnd = end;
+  while (scanEnd < nextPos) {
+    // A block of units that cannot reach the width even if all take two
+    // columns is counted without looking for the stop; the rest unit by
+    // unit.
+    int block = std::min(nextPos - scanEnd, (width - 1 - scanWidth) / 2);
+    if (block > 1) {
+      scanWidth += block + countWideUnits(units + scanEnd, block);
+      scanEnd += block;
+      continue;
+    }
+    scanWidth += unitWidth(true, units[scanEnd++]);
+    if (scanWidth >= width)
       return false;
   }
-  return candidateWidth < width;
+  return scanWidth < width;
 }
 
 // Where a unit that is too wide by itself is cut. By code units `width` of
-// them make `width` columns; under the two-column rule the cut is placed
+// them make `width` columns. Under the two-column rule the cut is placed
 // behind the last code unit that still fits, so that the line stays within
-// the width and the cut never passes the candidate's end. At least one
-// character is taken, so that the breaking always advances, and a surrogate
-// pair is never split, which would corrupt its character.
+// the width and the cut never passes the candidate's end; the measuring of
+// the candidate, which began at start, has just stopped at the unit that
+// reached the width. At least one character is taken, so that the breaking
+// always advances, and a surrogate pair is never split, which would corrupt
+// its character.
 int LineBreaker::hardCut() const {
   if (!wide)
     return start + width;
-  int cut = start;
-  int columns = 0;
-  while (cut < nextPos && columns + unitWidth(true, units[cut]) <= width) {
-    columns += unitWidth(true, units[cut]);
-    ++cut;
-  }
+  int cut = scanWidth > width ? scanEnd - 1 : scanEnd;
   if (cut == start)
     ++cut;
   if (cut < length && U16_IS_LEAD(units[cut - 1]) && U16_IS_TRAIL(units[cut]))
@@ -178,20 +254,12 @@ int LineBreaker::hardCut() const {
   return cut;
 }
 
-bool LineBreaker::emit(int from, int to, int kind) {
-  // Sized for the line feed too, so that appending it does not reallocate.
-  icu::UnicodeString line(to - from + 1, 0, 0);
-  line.append(units + from, to - from);
-  if (line.isBogus())
-    return false;
+void LineBreaker::emit(int from, int to, int kind) {
   if (ruvoOptions[2])
-    debugOut() << debugPrefix() << "Got string " << kind << ": '" << line
-               << "'" << std::endl;
-  line.append(lineFeed);
-  if (line.isBogus())
-    return false;
-  lines.push_back(std::move(line));
-  return true;
+    debugOut() << debugPrefix() << "Got string " << kind << ": '"
+               << icu::UnicodeString(units + from, to - from) << "'"
+               << std::endl;
+  ranges.push_back(Range{from, to, kind});
 }
 
 }  // namespace
@@ -230,8 +298,10 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
     return nullptr;
   }
   // Below one column no line could ever be finished.
-  LineBreaker breaker(locale, text, width < 1 ? 1 : width, *lines);
-  if (!breaker.run(*iterator))
+  LineBreaker breaker(locale, text, width < 1 ? 1 : width);
+  breaker.run(*iterator);
+  iterator.adoptInstead(nullptr);
+  if (!breaker.fill(*lines))
     return nullptr;
 
   if (lines->empty()) {
