@@ -1,0 +1,276 @@
+// The dialog driven in-process through string streams: its prompt, its
+// language switch, its reading of answers and its failures.
+#include "acceptance_dialog.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <unicode/locid.h>
+
+#include "debug_capture.h"
+#include "license_context.h"
+#include "options.h"
+#include "test_support.h"
+
+using testing_support::DebugCapture;
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::splitLines;
+using testing_support::TempDir;
+using testing_support::writeUtf16File;
+
+namespace {
+
+const std::string englishContinue =
+    "Press Enter to continue viewing the license agreement, or, Enter \"1\" "
+    "to accept the agreement, \"2\" to decline it or \"99\" to go back to the "
+    "previous screen";
+const std::string germanContinue =
+    "Dr\u00fccken Sie die Eingabetaste, um die Anzeige der "
+    "Lizenzvereinbarung fortzusetzen, oder geben Sie eine der folgenden "
+    "Optionen ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung "
+    "ablehnen, \"99\" Zur\u00fcck zur vorherigen Anzeige";
+
+std::string utf8(const icu::UnicodeString& text) {
+  std::string out;
+  return text.toUTF8String(out);
+}
+
+// ICU's default locale, the dialog's streams, the screen size and the option
+// state, all set for one test and put back afterwards.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedLocale = icu::Locale::getDefault();
+    resetOptions();
+    setenv("COLUMNS", "80", 1);
+    setenv("LINES", "12", 1);
+    setDialogStreams(input, output);
+  }
+  void TearDown() override {
+    resetDialogStreams();
+    unsetenv("COLUMNS");
+    unsetenv("LINES");
+    resetOptions();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(savedLocale, status);
+  }
+
+  void useLocale(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(name), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+  }
+  // LA and LI of `code`: `lines` numbered lines of `word`.
+  void writeLanguage(const std::string& code, const std::string& word,
+                     int lines = 12) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i)
+      text += word + " " + std::to_string(i) + "\n";
+    writeUtf16File(dir.file("LA_" + code), text);
+    writeUtf16File(dir.file("LI_" + code), "");
+  }
+  void writeTerms() {
+    writeUtf16File(dir.file("non_venroth_license"), "Term 1\nTerm 2\n");
+  }
+  std::unique_ptr<LicenseContext> makeContext(const char* locale) {
+    useLocale(locale);
+    return std::unique_ptr<LicenseContext>(
+        new LicenseContext(dir.path(), dir.file("status"), 5));
+  }
+
+  TempDir dir;
+  std::istringstream input;
+  std::ostringstream output;
+  icu::Locale savedLocale;
+};
+
+TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
+  struct Case {
+    const char* locale;
+    bool terms;
+    std::string prompt;
+  } cases[] = {
+      {"en_US", true,
+       englishContinue + ", \"3\" " + "Print" + ", \"4\" " +
+           "Read non-Venroth terms" + ".\n"},
+      {"en_GB", false, englishContinue + ", \"3\" Print.\n"},
+      {"de_DE", true,
+       germanContinue +
+           ", \"3\" Drucken, \"4\" Nicht-Venroth-Bedingungen lesen, "
+           "\"5\" English.\n"},
+      {"de", false, germanContinue + ", \"3\" Drucken, \"5\" English.\n"},
+  };
+  writeLanguage("en", "Line");
+  writeLanguage("de", "Zeile");
+  for (const Case& c : cases) {
+    if (c.terms)
+      writeTerms();
+    else
+      unlink(dir.file("non_venroth_license").c_str());
+    std::unique_ptr<LicenseContext> context = makeContext(c.locale);
+    AcceptanceDialog dialog(*context);
+    EXPECT_EQ(c.prompt, utf8(dialog.buildChoicePrompt())) << c.locale;
+    // Building the prompt leaves the run in its language.
+    EXPECT_STREQ(icu::Locale(c.locale).getLanguage(),
+                 context->getLocale().getLanguage());
+  }
+}
+
+TEST_F(DialogTest, AfterTheSwitchThePromptOffersTheUsersLanguage) {
+  writeLanguage("en", "Line");
+  writeLanguage("de", "Zeile");
+  writeTerms();
+  std::unique_ptr<LicenseContext> context = makeContext("de_AT");
+  AcceptanceDialog dialog(*context);
+  ASSERT_TRUE(dialog.toggleLanguage());
+  EXPECT_STREQ("en", context->getLocale().getLanguage());
+  EXPECT_EQ(englishContinue +
+                ", \"3\" Print, \"4\" Read non-Venroth terms, \"5\" Deutsch.\n",
+            utf8(dialog.buildChoicePrompt()));
+  EXPECT_STREQ("en", context->getLocale().getLanguage());
+  ASSERT_TRUE(dialog.toggleLanguage());
+  // Back to the user's own locale, country included.
+  EXPECT_STREQ("de_AT", context->getLocale().getName());
+}
+
+TEST_F(DialogTest, JapanesePromptKeepsItsFullStop) {
+  writeLanguage("en", "Line");
+  writeLanguage("ja", "Gyou");
+  std::unique_ptr<LicenseContext> context = makeContext("ja_JP");
+  AcceptanceDialog dialog(*context);
+  std::string prompt = utf8(dialog.buildChoicePrompt());
+  const std::string ending =
+      "\u524d\u306e\u753b\u9762\u306b\u623b\u308b\u3002, \"3\" "
+      "\u5370\u5237, \"5\" English.\n";
+  ASSERT_GE(prompt.size(), ending.size());
+  EXPECT_EQ(ending, prompt.substr(prompt.size() - ending.size()));
+}
+
+TEST_F(DialogTest, EnglishRunHasNoOtherLanguage) {
+  writeLanguage("en", "Line");
+  writeLanguage("de", "Zeile");
+  std::unique_ptr<LicenseContext> context = makeContext("en_AU");
+  AcceptanceDialog dialog(*context);
+  EXPECT_FALSE(dialog.toggleLanguage());
+  EXPECT_STREQ("en_AU", context->getLocale().getName());
+}
+
+TEST_F(DialogTest, RefusedSwitchShowsTheSameTextAgainFromTheStart) {
+  // No English licence files: the switch is taken, the context refuses it.
+  writeLanguage("de", "Zeile");
+  std::unique_ptr<LicenseContext> context = makeContext("de_DE");
+  input.str("\n5\n1\n");
+  ruvoOptions[1] = 1;
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(9, dialog.run());
+  std::vector<std::string> rows = splitLines(output.str());
+  std::vector<std::string> firstLines;
+  for (const std::string& row : rows)
+    if (row == "Zeile 1")
+      firstLines.push_back(row);
+  EXPECT_EQ(2u, firstLines.size()) << output.str();
+  EXPECT_STREQ("de", context->getLocale().getLanguage());
+  // The label of "5" comes from the resource the context kept.
+  EXPECT_NE(std::string::npos, output.str().find("\"5\" Deutsch."));
+}
+
+TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
+  const std::string x79(79, 'x');
+  const std::string y79(79, 'y');
+  input.str("abc\n\n" + x79 + "\n" + x79 + "z\n" + y79 +
+            std::string(200, 'y') + "tail\n 2 \nlast");
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  cmdOutputFilename = dir.file("answers");
+  ruvoOptions[1] = 1;
+  DebugCapture capture;
+  AcceptanceDialog dialog(*context);
+  const std::vector<std::string> expected = {"abc", "", x79, x79,
+                                             y79,   " 2 ", "last"};
+  for (const std::string& answer : expected) {
+    char buffer[answerBufferSize];
+    dialog.readInput(buffer, sizeof buffer);
+    EXPECT_FALSE(dialog.inputEnded()) << answer;
+    EXPECT_EQ(answer, std::string(buffer));
+  }
+  char buffer[answerBufferSize] = "stale";
+  dialog.readInput(buffer, sizeof buffer);
+  EXPECT_TRUE(dialog.inputEnded());
+  EXPECT_EQ("", std::string(buffer));
+  // Reading again after the end neither blocks nor reports twice.
+  dialog.readInput(buffer, sizeof buffer);
+  EXPECT_TRUE(dialog.inputEnded());
+
+  std::string echoed, logged;
+  for (const std::string& answer : expected) {
+    echoed += "[INPUT] ==> " + answer + "\n";
+    logged += answer + "\n";
+  }
+  EXPECT_EQ(echoed, output.str());
+  EXPECT_EQ(logged, readFile(dir.file("answers")));
+  std::string debug = capture.text();
+  EXPECT_NE(std::string::npos, debug.find("DEBUG: [INPUT] ==> abc\n"));
+  EXPECT_NE(std::string::npos,
+            debug.find("DEBUG: [INPUT] ==> " + y79 + "\n"));
+  size_t end = debug.find("DEBUG: End of input on standard input\n");
+  EXPECT_NE(std::string::npos, end);
+  EXPECT_EQ(std::string::npos, debug.find("End of input", end + 20));
+}
+
+TEST_F(DialogTest, InteractiveInputIsNotEchoed) {
+  input.str("1\n");
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  ruvoOptions[1] = 0;
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(9, dialog.run());
+  EXPECT_EQ(std::string::npos, output.str().find("[INPUT]"));
+}
+
+TEST_F(DialogTest, AnswerLogIsCreatedEmptyWhenTheDialogStarts) {
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  cmdOutputFilename = dir.file("answers");
+  testing_support::writeFile(cmdOutputFilename, "earlier run\n");
+  {
+    AcceptanceDialog dialog(*context);
+    EXPECT_TRUE(pathExists(cmdOutputFilename));
+    EXPECT_EQ("", readFile(cmdOutputFilename));
+  }
+  cmdOutputFilename = dir.file("no/such/dir/answers");
+  input.str("1\n");
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(9, dialog.run());
+}
+
+TEST_F(DialogTest, LicenceTextThatCannotBeLoadedEndsWithEleven) {
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  input.str("1\n");
+  AcceptanceDialog dialog(*context);
+  unlink(dir.file("LA_en").c_str());
+  DebugCapture capture;
+  EXPECT_EQ(11, dialog.run());
+  EXPECT_NE(std::string::npos,
+            capture.text().find("DEBUG: Error getting license text\n"));
+  EXPECT_EQ("", output.str());
+}
+
+TEST_F(DialogTest, MeasuresTheTerminalWhenConstructed) {
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  dimOutputFilename = dir.file("dim");
+  setenv("COLUMNS", "61", 1);
+  setenv("LINES", "17", 1);
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ("17 61\n", readFile(dimOutputFilename));
+}
+
+}  // namespace
