@@ -23,6 +23,8 @@
 // only over its new units and only until it is known not to fit, and the
 // next line feed is found once and reused until the line start passes it.
 // The loop and its trace are step for step those of the literal reading.
+// The lines are kept as ranges and made into strings at the end, so that
+// the list is allocated once and no string is moved.
 
 namespace {
 
@@ -81,10 +83,8 @@ class LineBreaker {
         width(width),
         wide(isWideLanguage(locale)) {}
 
-  /// Walks the text's break opportunities and finds its lines.
   void run(icu::BreakIterator& iterator);
-  /// Moves the lines found into `lines`; false when one could not be
-  /// allocated (after its diagnostic).
+  // False when a line could not be allocated, after its diagnostic.
   bool fill(LineList& lines) const;
 
  private:
@@ -105,8 +105,6 @@ class LineBreaker {
   int length;
   int width;
   bool wide;
-  // Ranges first, strings at the end: the list is then allocated once at
-  // its final size and no string is ever moved.
   std::vector<Range> ranges;
 
   int start = 0;

@@ -21,7 +21,11 @@ int displayWidth(const LicenseContext& context,
                  const icu::UnicodeString& text);
 
 /// Breaks `text` into lines narrower than `width` columns under the line
-/// rules of `locale`; null on failure (an empty text yields no line).
+/// rules of `locale`, cutting hard only a unit too wide by itself (by
+/// `width` code units; in Korean, Japanese and Chinese behind the last code
+/// unit that fits, at least one character, never inside a surrogate pair).
+/// A width below 1 counts as 1. Null on failure (an empty text yields no
+/// line); the cost grows linearly with the text.
 std::unique_ptr<LineList> breakText(const icu::Locale& locale,
                                     const icu::UnicodeString& text, int width);
 /// breakText under the context's current locale.

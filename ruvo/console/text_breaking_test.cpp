@@ -315,6 +315,48 @@ TEST_F(TextBreakingTest, CjkHardCutStopsAtTheLastUnitThatFits) {
   }
 }
 
+// One unbroken word of one- and two-column units, among them the last
+// ASCII unit and the first above it, cut at every width: each line must be
+// the longest run that fits, wherever the units fall in the blocks that the
+// breaking measures together.
+TEST_F(TextBreakingTest, CjkHardCutsOfALongWordTakeTheLongestRunThatFits) {
+  const UChar kinds[] = {u'a', 0x00E9, 0x007F, 0x0080, u'z', 0x0101};
+  std::mt19937 random(11);
+  icu::UnicodeString word;
+  for (int i = 0; i < 300; ++i)
+    word.append(kinds[std::uniform_int_distribution<int>(0, 5)(random)]);
+  const icu::Locale japanese("ja");
+  for (int width = 1; width <= 90; ++width) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    std::vector<std::string> expected;
+    for (int start = 0; start < word.length();) {
+      int end = start;
+      int columns = 0;
+      while (end < word.length() &&
+             columns + (word.charAt(end) > 0x7F ? 2 : 1) <= width)
+        columns += word.charAt(end++) > 0x7F ? 2 : 1;
+      if (end == start)
+        ++end;
+      expected.push_back(utf8(icu::UnicodeString(word, start, end - start)) +
+                         "\n");
+      start = end;
+    }
+    std::unique_ptr<LineList> lines = breakText(japanese, word, width);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(expected, utf8Lines(*lines));
+  }
+}
+
+TEST_F(TextBreakingTest, WidthBelowOneBreaksLikeWidthOne) {
+  for (int width : {0, -1, -80}) {
+    std::unique_ptr<LineList> lines =
+        breakText(icu::Locale("en"), u("ab c"), width);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ((std::vector<std::string>{"a\n", "b\n", " \n", "c\n"}),
+              utf8Lines(*lines));
+  }
+}
+
 // --- The fast breaking against the reference -----------------------------
 
 // Texts of the kinds a licence holds and of the kinds that stress the
