@@ -431,19 +431,33 @@ TEST(PipedRun, PagerShowsTheTermsUntilQ) {
   EXPECT_TRUE(screens[7].text().empty());
 }
 
-TEST(PipedRun, FourWithoutTermsRepeatsThePrompt) {
-  LicenseSet set(15, 0);
-  Environment debug;
-  debug.debug = true;
-  RunResult run = runPiped(set, {"4", "1"}, debug);
-  EXPECT_EQ(9, run.exitCode);
-  std::vector<Screen> screens = screensOf(run.out);
-  ASSERT_EQ(2u, screens.size()) << run.out;
-  EXPECT_EQ(englishChoice, screens[0].prompt());
-  EXPECT_TRUE(screens[1].text().empty());
-  EXPECT_EQ(englishChoice, screens[1].prompt());
-  EXPECT_NE(std::string::npos,
-            run.err.find("DEBUG: Error getting non-Venroth license text\n"));
+TEST(PipedRun, FourWithoutUsableTermsRepeatsThePrompt) {
+  struct Case {
+    bool emptyFile;  // else no file at all
+    std::string prompt;
+    const char* diagnostic;
+  } cases[] = {
+      {false, englishChoice, "DEBUG: Error getting non-Venroth license text\n"},
+      {true, englishChoiceWithTerms,
+       "DEBUG: Failed breakText for non-Venroth license text\n"},
+  };
+  for (const Case& c : cases) {
+    LicenseSet set(15, 0);
+    if (c.emptyFile)
+      writeUtf16File(set.licenses() + "/non_venroth_license", "");
+    Environment debug;
+    debug.debug = true;
+    RunResult run = runPiped(set, {"4", "1"}, debug);
+    EXPECT_EQ(9, run.exitCode);
+    std::vector<Screen> screens = screensOf(run.out);
+    ASSERT_EQ(2u, screens.size()) << run.out;
+    EXPECT_EQ(c.prompt, screens[0].prompt());
+    // Nothing on the screen but the prompt again.
+    EXPECT_TRUE(screens[1].text().empty());
+    EXPECT_EQ(2 + promptRows + 1, screens[1].height());
+    EXPECT_EQ(c.prompt, screens[1].prompt());
+    EXPECT_NE(std::string::npos, run.err.find(c.diagnostic));
+  }
 }
 
 TEST(PipedRun, FiveSwitchesBetweenGermanAndEnglish) {
@@ -532,8 +546,7 @@ TEST(PipedRun, FailedPrintShowsThePrinterErrorMessage) {
   EXPECT_EQ(9, run.exitCode);
   std::vector<Screen> screens = screensOf(run.out);
   ASSERT_EQ(2u, screens.size()) << run.out;
-  // The message stands on the answer's row's successor, ahead of the
-  // repeated prompt.
+  // The message follows the answer, ahead of the repeated prompt.
   ASSERT_FALSE(screens[1].rows.empty());
   EXPECT_EQ(printerError, screens[1].rows[0]);
   EXPECT_EQ(englishChoiceWithTerms, screens[1].prompt());
@@ -765,11 +778,11 @@ TEST(TerminalRun, MeasuresTheTerminalAndFollowsTheDialogToAcceptance) {
       RUVO_BINARY,
       {"-l", set.licenses(), "-s", set.status(), "-langset", "3", "-dimout",
        set.file("dim"), "-cmdlog", set.file("answers")},
-      terminalEnvironment("C.UTF-8"), 14, 70, {"", "99", "", "", "1"});
+      terminalEnvironment("C.UTF-8"), 14, 70, {"99", "", "", "", "1"});
   EXPECT_EQ(9, run.exitCode) << run.screen;
   EXPECT_EQ("14 70\n", readFile(set.file("dim")));
   EXPECT_TRUE(set.accepted());
-  EXPECT_EQ("\n99\n\n\n1\n", readFile(set.file("answers")));
+  EXPECT_EQ("99\n\n\n\n1\n", readFile(set.file("answers")));
   // The terminal echoes the answers itself; ruvo adds no echo of its own.
   EXPECT_EQ(std::string::npos, run.screen.find(echo));
   std::vector<std::string> rows = rowsOf(run.screen);
@@ -785,8 +798,10 @@ TEST(TerminalRun, MeasuresTheTerminalAndFollowsTheDialogToAcceptance) {
   EXPECT_EQ("", rows[8]);
   EXPECT_EQ("", rows[9]);
   EXPECT_EQ(englishChoice, rows[10] + rows[11] + rows[12] + "\n");
-  EXPECT_EQ("", rows[13]);  // the terminal's echo of Enter
-  EXPECT_EQ("Line 08", rows[14]);
+  EXPECT_EQ("99", rows[13]);  // the terminal's echo of the answer
+  EXPECT_EQ("Line 01", rows[14]);
+  EXPECT_EQ("", rows[27]);  // the echo of Enter
+  EXPECT_EQ("Line 08", rows[28]);
   EXPECT_NE(std::string::npos, run.screen.find("Line 20"));
 }
 
