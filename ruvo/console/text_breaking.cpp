@@ -239,14 +239,15 @@ bool LineBreaker::candidateFits() {
 // the width and the cut never passes the candidate's end; the measuring of
 // the candidate, which began at start, has just stopped at the unit that
 // reached the width. At least one character is taken, so that the breaking
-// always advances, and a surrogate pair is never split, which would corrupt
-// its character.
+// always advances, and a surrogate pair is never split, in any language,
+// which would corrupt its character.
 int LineBreaker::hardCut() const {
-  if (!wide)
-    return start + width;
-  int cut = scanWidth > width ? scanEnd - 1 : scanEnd;
-  if (cut == start)
-    ++cut;
+  int cut = start + width;
+  if (wide) {
+    cut = scanWidth > width ? scanEnd - 1 : scanEnd;
+    if (cut == start)
+      ++cut;
+  }
   if (cut < length && U16_IS_LEAD(units[cut - 1]) && U16_IS_TRAIL(units[cut]))
     cut += cut - 1 == start ? 1 : -1;
   return cut;

@@ -39,9 +39,14 @@ void emit(ReferenceBreak& result, const icu::UnicodeString& text, int a,
 }
 
 // The steps leave open a hard cut whose `width` code units are wider than
-// the width; every other cut they settle.
+// the width; every other cut they settle, except one that would fall between
+// the two halves of a surrogate pair, which the breaking never makes.
 bool cutIsDefined(bool wide, const icu::UnicodeString& text, int start,
                   int width) {
+  int cut = start + width;
+  if (cut > 0 && cut < text.length() && U16_IS_LEAD(text.charAt(cut - 1)) &&
+      U16_IS_TRAIL(text.charAt(cut)))
+    return false;
   if (!wide)
     return true;
   for (int i = start; i < start + width; ++i)
