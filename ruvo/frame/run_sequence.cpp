@@ -1,5 +1,7 @@
 #include "run_sequence.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,17 @@ bool isInteractive(int fd) {
   if (fstat(fd, &st) != 0)
     return false;
   return (st.st_mode & 0100000) == 0 && (st.st_mode & 0020000) != 0;
+}
+
+// A standard stream the caller closed would hand its descriptor to the next
+// file the run opens, and a licence file read as "standard input" or a copy
+// written as "standard output" loses data. /dev/null takes its place, so a
+// closed input reads as an input at its end.
+void occupyClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  }
 }
 
 // Steps that need the context: everything between a successful parse and
@@ -52,11 +65,15 @@ int runWithContext() {
 }  // namespace
 
 int runRuvo(int argc, char** argv) {
+  // Standard input is classified as the caller handed it over, before any
+  // descriptor is opened.
+  bool interactive = isInteractive(STDIN_FILENO);
+  occupyClosedStandardStreams();
   if (const char* debug = getenv("RUVO_DEBUG")) {
     openDebugFile(debug);
     ruvoOptions[0] = 1;
   }
-  ruvoOptions[1] = isInteractive(STDIN_FILENO) ? 0 : 1;
+  ruvoOptions[1] = interactive ? 0 : 1;
 
   int result = 0;
   if (!parseOptions(result, argc, argv)) {

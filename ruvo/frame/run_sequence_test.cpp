@@ -214,4 +214,39 @@ TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
   EXPECT_EQ("Exited with: 15\n", result.out);
 }
 
+// Standard input from a file or a pipe is not interactive, so the dialog
+// echoes the answers it reads; /dev/null is a character device and counts as
+// interactive. A closed standard input reads as one at its end.
+TEST(StandardInput, ClassifiedByItsFileType) {
+  TempDir dir;
+  testing_support::writeFile(dir.file("answers"), "1\n");
+  const std::string command = std::string(RUVO_BINARY) + " -l " +
+                              RUVO_SAMPLE_DIR + " -s " + dir.file("st");
+  struct Case {
+    const char* what;
+    std::string shell;
+    int code;
+    bool echoed;
+  } cases[] = {
+      {"regular file", command + " <" + dir.file("answers"), 9, true},
+      {"pipe", "echo 1 | " + command, 9, true},
+      {"/dev/null", command + " </dev/null", 3, false},
+      {"closed", command + " <&-", 3, false},
+  };
+  for (const Case& c : cases) {
+    testing_support::RunOptions options;
+    options.env["LANG"] = "C.UTF-8";
+    options.env["LC_ALL"] = "C.UTF-8";
+    RunResult result = runProgram("/bin/sh", {"-c", c.shell}, options);
+    EXPECT_EQ(c.code, result.exitCode) << c.what;
+    EXPECT_EQ(c.echoed, result.out.find("[INPUT] ==> 1\n") !=
+                            std::string::npos)
+        << c.what;
+    EXPECT_EQ(c.code == 9,
+              testing_support::pathExists(dir.file("st/license/status.dat")))
+        << c.what;
+    unlink(dir.file("st/license/status.dat").c_str());
+  }
+}
+
 }  // namespace
