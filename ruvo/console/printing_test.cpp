@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
 #include "debug_capture.h"
@@ -461,6 +460,32 @@ TEST_F(PrintingTest, PrintedLinesStayBelowSixtyColumnsWhateverTheTerminal) {
   EXPECT_EQ(withoutLineFeeds(text), withoutLineFeeds(readFile(printFileName("en"))));
 }
 
+// Accented Latin letters take two columns each in Japanese and allow no
+// break between them: a word of 45 takes 90 columns and is cut where it
+// still fits, nothing repeated or lost.
+TEST_F(PrintingTest, AHardCutInJapaneseStaysWithinSixtyColumns) {
+  std::string word;
+  for (int i = 0; i < 45; ++i)
+    word += "\xC3\xA9";
+  const std::string text = "\xE5\x88\xA9\xE7\x94\xA8 " + word + "\n";
+  writeLicense("ja", text, "");
+  DefaultLocale locale("ja_JP");
+  LicenseContext context(licenses.path(), status.path(), 3);
+  ASSERT_STREQ("ja", context.getResource()->getLanguageCode());
+  FakePrinters printers(0, 0);
+
+  ASSERT_TRUE(printLicense(context));
+
+  std::string printed = readFile(printFileName("ja"));
+  EXPECT_EQ(withoutLineFeeds(text), withoutLineFeeds(printed));
+  std::vector<std::string> lines = splitLines(printed);
+  EXPECT_LE(3u, lines.size()) << printed;
+  for (const std::string& line : lines) {
+    EXPECT_GE(60, displayWidth(context, u(line))) << line;
+    EXPECT_LT(0, displayWidth(context, u(line))) << line;
+  }
+}
+
 // The product's sample agreements in every language: the file is the text
 // broken at 60 columns by the line rules of the language, in UTF-8.
 TEST_F(PrintingTest, EverySampleLanguagePrintsItsTextAtSixtyColumns) {
@@ -491,6 +516,9 @@ TEST_F(PrintingTest, EverySampleLanguagePrintsItsTextAtSixtyColumns) {
     std::string printed = readFile(printFileName(c.code));
     ReferenceBreak reference =
         referenceBreakText(context.getLocale(), text, 60);
+    // The samples never cut wide units hard, so the transcription of the
+    // breaking steps says what every file must hold.
+    EXPECT_TRUE(reference.defined);
     if (reference.defined) {
       ASSERT_TRUE(reference.succeeded);
       EXPECT_EQ(joined(reference.lines), printed);
