@@ -1,11 +1,14 @@
 #include "codepage_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+
+#include <unicode/utf16.h>
 
 #include "diagnostics.h"
 #include "options.h"
@@ -21,9 +24,48 @@ const char* codepageOf(UFILE* file) {
   return name ? name : "";
 }
 
+namespace {
+
+// The descriptor of `path` opened for reading, or -1 when it cannot be
+// opened or is not a regular file. Opened without blocking, since the open
+// of a FIFO would otherwise wait for a writer, possibly for ever; for a
+// regular file the flag changes nothing.
+int openRegularFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool fileExists(const std::string& path) {
-  std::ifstream file(path.c_str(), std::ios::in);
-  return file.is_open();
+  int fd = openRegularFile(path);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return true;
+}
+
+icu::LocalUFILEPointer openTextInput(const std::string& path,
+                                     const char* codepage) {
+  int fd = openRegularFile(path);
+  if (fd < 0)
+    return icu::LocalUFILEPointer();
+  FILE* stream = fdopen(fd, "r");
+  if (!stream) {
+    close(fd);
+    return icu::LocalUFILEPointer();
+  }
+  icu::LocalUFILEPointer file(u_fadopt(stream, nullptr, codepage));
+  if (file.isNull())
+    fclose(stream);
+  return file;
 }
 
 bool makeDirectory(const std::string& path) {
@@ -64,7 +106,7 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                  << (outputCodepage ? outputCodepage : "") << std::endl;
     return false;
   }
-  icu::LocalUFILEPointer input(u_fopen(inputPath, "r", nullptr, inputCodepage));
+  icu::LocalUFILEPointer input = openTextInput(inputPath, inputCodepage);
   if (input.isNull()) {
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "Unable to open input file " << inputPath
@@ -80,10 +122,7 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                << " is in codepage " << codepageOf(output.getAlias())
                << std::endl;
   }
-  bool written = true;
-  for (UChar unit = u_fgetc(input.getAlias()); written && unit != U_EOF;
-       unit = u_fgetc(input.getAlias()))
-    written = u_fputc(unit, output.getAlias()) != U_EOF;
+  bool written = copyTextUnits(input.getAlias(), output.getAlias());
   input.adoptInstead(nullptr);
   if (!closeTextFile(output))
     written = false;
@@ -91,6 +130,32 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
     debugOut() << debugPrefix() << "Problems writing to " << outputPath
                << std::endl;
   return written;
+}
+
+bool copyTextUnits(UFILE* input, UFILE* output) {
+  // ICU's stream reports a unit written only when the converter produced
+  // bytes for it, which it cannot do for a lead surrogate alone: a pair
+  // written unit by unit would fail at its first half. So a pair goes out
+  // as one character, and a lead surrogate without its trail as the
+  // substitute the converter would give it.
+  const UChar32 substitute = 0xFFFD;
+  UChar unit = u_fgetc(input);
+  while (unit != U_EOF) {
+    UChar32 character = unit;
+    UChar following = u_fgetc(input);
+    if (U16_IS_LEAD(unit)) {
+      if (following != U_EOF && U16_IS_TRAIL(following)) {
+        character = U16_GET_SUPPLEMENTARY(unit, following);
+        following = u_fgetc(input);
+      } else {
+        character = substitute;
+      }
+    }
+    if (u_fputc(character, output) == U_EOF)
+      return false;
+    unit = following;
+  }
+  return true;
 }
 
 bool closeTextFile(icu::LocalUFILEPointer& file) {
@@ -107,8 +172,7 @@ bool closeTextFile(icu::LocalUFILEPointer& file) {
 
 bool countCharacters(const std::string& path, const std::string& codepage,
                      uint32_t& count) {
-  icu::LocalUFILEPointer file(
-      u_fopen(path.c_str(), "r", nullptr, codepage.c_str()));
+  icu::LocalUFILEPointer file = openTextInput(path, codepage.c_str());
   if (file.isNull()) {
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "Unable to open file " << path
@@ -128,7 +192,7 @@ bool countCharacters(const std::string& path, const std::string& codepage,
 
 uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity) {
-  icu::LocalUFILEPointer file(u_fopen(path.c_str(), "r", nullptr, "UTF-16"));
+  icu::LocalUFILEPointer file = openTextInput(path, "UTF-16");
   if (file.isNull()) {
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "Unable to open license file " << path

@@ -9,8 +9,15 @@
 #include <unicode/umachine.h>
 #include <unicode/ustdio.h>
 
-/// True when `path` can be opened for reading.
+/// True when `path` is a regular file (links followed) that can be opened
+/// for reading. A FIFO, a device or a directory is no text file: asking
+/// never waits for a writer.
 bool fileExists(const std::string& path);
+
+/// Opens the regular file `path` for reading in `codepage` (null: ICU's
+/// default); null when it cannot be opened or is not a regular file.
+icu::LocalUFILEPointer openTextInput(const std::string& path,
+                                     const char* codepage);
 
 /// True when the directory exists afterwards (made with mode 0755) or an
 /// entry of that name already existed.
@@ -34,6 +41,11 @@ bool countCharacters(const std::string& path, const std::string& codepage,
 /// be opened). The buffer is not terminated.
 uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity);
+
+/// Copies the units of `input` to `output` until the end of `input`; true
+/// when every character was written. A surrogate pair is written as one
+/// character, a lone lead surrogate as U+FFFD.
+bool copyTextUnits(UFILE* input, UFILE* output);
 
 /// The codepage of an open stream as ICU names it ("" when unknown).
 const char* codepageOf(UFILE* file);

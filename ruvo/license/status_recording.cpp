@@ -28,8 +28,7 @@ void debugLine(const std::string& message) {
 // the diagnostic) when it cannot be opened or a unit cannot be written.
 bool appendLicenseFile(UFILE* copy, const std::string& copyPath,
                        const std::string& inputPath, const char* kind) {
-  icu::LocalUFILEPointer input(
-      u_fopen(inputPath.c_str(), "r", nullptr, "UTF-16"));
+  icu::LocalUFILEPointer input = openTextInput(inputPath, "UTF-16");
   if (input.isNull()) {
     debugLine(std::string("Unable to open ") + kind + " file " + inputPath);
     return false;
@@ -38,12 +37,9 @@ bool appendLicenseFile(UFILE* copy, const std::string& copyPath,
     debugOut() << debugPrefix() << "Reading " << kind << " file " << inputPath
                << " in codepage " << codepageOf(input.getAlias()) << std::endl;
   }
-  for (UChar unit = u_fgetc(input.getAlias()); unit != U_EOF;
-       unit = u_fgetc(input.getAlias())) {
-    if (u_fputc(unit, copy) == U_EOF) {
-      debugLine("Problems writing to " + copyPath + " with " + inputPath);
-      return false;
-    }
+  if (!copyTextUnits(input.getAlias(), copy)) {
+    debugLine("Problems writing to " + copyPath + " with " + inputPath);
+    return false;
   }
   return true;
 }
@@ -59,11 +55,21 @@ bool isValidStatusFile(const std::string& path) {
     return false;
   }
   char line[statusLineSize] = "";
-  file.getline(line, sizeof line);
-  while ((line[0] == '\0' || line[0] == '#') && file.good())
+  // The line is taken by the length getline stored, not up to its first
+  // zero byte, so that "Status=9" followed by a zero and anything else is
+  // no acceptance. The line feed is counted but not stored.
+  size_t length = 0;
+  auto readLine = [&file, &line, &length]() {
     file.getline(line, sizeof line);
+    length = static_cast<size_t>(file.gcount());
+    if (file.good() && length > 0)
+      --length;
+  };
+  readLine();
+  while ((length == 0 || line[0] == '#') && file.good())
+    readLine();
   file.close();
-  if (validLine == line) {
+  if (validLine == std::string(line, length)) {
     debugLine("Valid status.dat found at " + path);
     return true;
   }

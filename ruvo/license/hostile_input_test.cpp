@@ -1,0 +1,255 @@
+// Licence and status files that are not what they should be: entries that
+// are directories, FIFOs or dangling links, files of several megabytes,
+// files without a byte-order mark, characters outside the Basic Multilingual
+// Plane, and status files with zero bytes. Every case must end, with a
+// clear result, and lose nothing that was on record.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codepage_file.h"
+#include "language_set.h"
+#include "license_context.h"
+#include "status_recording.h"
+#include "test_support.h"
+
+using testing_support::ByteOrder;
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using testing_support::writeUtf16File;
+
+namespace {
+
+const char* const missingLine =
+    "Error: License agreement file missing. Aborted.\n";
+const char* const earlierStatus = "#Mon Jan 05 10:00:00 UTC 2026\nStatus=9\n";
+
+// Both files of every language of set 3.
+void writeLicenseSet3(const TempDir& dir) {
+  for (const LanguageEntry& entry : languageTable3) {
+    std::string code = entry.code;
+    ASSERT_TRUE(writeUtf16File(dir.file("LA_" + code), "Agreement " + code +
+                                                           "\n"));
+    ASSERT_TRUE(writeUtf16File(dir.file("LI_" + code), "Information\n"));
+  }
+}
+
+RunResult runRuvo(const std::vector<std::string>& args) {
+  RunOptions options;
+  options.env["LANG"] = "C.UTF-8";
+  options.env["LC_ALL"] = "C.UTF-8";
+  options.inputFromDevNull = true;
+  options.timeoutSeconds = 30;
+  return runProgram(RUVO_BINARY, args, options);
+}
+
+// What stands in the licence directory instead of a licence file.
+enum class Entry { directory, fifo, danglingLink };
+
+const char* nameOf(Entry entry) {
+  switch (entry) {
+    case Entry::directory:
+      return "Directory";
+    case Entry::fifo:
+      return "Fifo";
+    case Entry::danglingLink:
+      return "DanglingLink";
+  }
+  return "";
+}
+
+void plant(Entry entry, const std::string& path) {
+  unlink(path.c_str());
+  switch (entry) {
+    case Entry::directory:
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+      break;
+    case Entry::fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Entry::danglingLink:
+      ASSERT_EQ(symlink((path + ".gone").c_str(), path.c_str()), 0);
+      break;
+  }
+}
+
+class NotALicenseFile : public ::testing::TestWithParam<Entry> {
+ protected:
+  void SetUp() override { writeLicenseSet3(licenses); }
+  std::string licenseDir() const { return status.file("license"); }
+
+  TempDir licenses;
+  TempDir status;
+};
+
+TEST_P(NotALicenseFile, CountsAsMissingWithoutWaiting) {
+  plant(GetParam(), licenses.file("LA_de"));
+  RunResult run = runRuvo(
+      {"-l", licenses.path(), "-s", status.path(), "-langset", "3"});
+  EXPECT_EQ(run.exitCode, 11);
+  EXPECT_EQ(run.out, std::string(missingLine) + "Exited with: 11\n");
+  EXPECT_FALSE(pathExists(licenseDir()));
+}
+
+TEST_P(NotALicenseFile, OfTheCurrentLanguageCountsAsMissing) {
+  plant(GetParam(), licenses.file("LI_en"));
+  RunResult run = runRuvo(
+      {"-l", licenses.path(), "-s", status.path(), "-langset", "3"});
+  EXPECT_EQ(run.exitCode, 11);
+  EXPECT_EQ(run.out, std::string(missingLine) + "Exited with: 11\n");
+}
+
+TEST_P(NotALicenseFile, AsAnAgreementFailsTheRecordAndKeepsTheEarlierOne) {
+  plant(GetParam(), licenses.file("LA_ja"));
+  ASSERT_EQ(mkdir(licenseDir().c_str(), 0755), 0);
+  ASSERT_TRUE(writeFile(licenseDir() + "/status.dat", earlierStatus));
+  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
+                           "-langset", "3", "-t", "5"});
+  EXPECT_EQ(run.exitCode, 15);
+  EXPECT_EQ(run.out, "Exited with: 15\n");
+  EXPECT_EQ(readFile(licenseDir() + "/status.dat"), earlierStatus);
+}
+
+TEST_P(NotALicenseFile, AsInformationOrTermsIsLeftOutOfTheRecord) {
+  plant(GetParam(), licenses.file("LI_fr"));
+  plant(GetParam(), licenses.file("non_venroth_license"));
+  plant(GetParam(), licenses.file("notices"));
+  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
+                           "-langset", "3", "-t", "5"});
+  EXPECT_EQ(run.exitCode, 9);
+  EXPECT_EQ(readFile(licenseDir() + "/French.txt"), "Agreement fr\n");
+  EXPECT_FALSE(pathExists(licenseDir() + "/non_venroth_license.txt"));
+  EXPECT_FALSE(pathExists(licenseDir() + "/notices.txt"));
+  EXPECT_NE(readFile(licenseDir() + "/status.dat").find("Status=9\n"),
+            std::string::npos);
+}
+
+TEST_P(NotALicenseFile, IsNotOpenedByTheFileHelpers) {
+  const std::string path = licenses.file("entry");
+  plant(GetParam(), path);
+  EXPECT_FALSE(fileExists(path));
+  uint32_t count = 77;
+  EXPECT_FALSE(countCharacters(path, "UTF-16", count));
+  EXPECT_EQ(count, 77u);
+  UChar buffer[4];
+  EXPECT_EQ(readLicenseFile(path, buffer, 4), 0u);
+  EXPECT_FALSE(convertTextFile(path.c_str(), "UTF-16",
+                               licenses.file("out").c_str(), nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, NotALicenseFile,
+    ::testing::Values(Entry::directory, Entry::fifo, Entry::danglingLink),
+    [](const ::testing::TestParamInfo<Entry>& info) {
+      return std::string(nameOf(info.param));
+    });
+
+TEST(LicenseFiles, LinkToAFileIsFollowed) {
+  TempDir licenses, status;
+  writeLicenseSet3(licenses);
+  ASSERT_EQ(rename(licenses.file("LA_it").c_str(),
+                   licenses.file("real_LA_it").c_str()),
+            0);
+  ASSERT_EQ(symlink("real_LA_it", licenses.file("LA_it").c_str()), 0);
+  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
+                           "-langset", "3", "-t", "5"});
+  EXPECT_EQ(run.exitCode, 9);
+  EXPECT_EQ(readFile(status.file("license/Italian.txt")),
+            "Agreement it\nInformation\n");
+}
+
+TEST(LicenseFiles, OfSeveralMegabytesAreLoadedAndCopiedWhole) {
+  TempDir licenses, status;
+  writeLicenseSet3(licenses);
+  std::string line = "All work and no play makes a long agreement.\n";
+  std::string text;
+  while (text.size() < 3 * 1024 * 1024)
+    text += line;
+  ASSERT_TRUE(writeUtf16File(licenses.file("LA_en"), text));
+
+  LicenseContext context(licenses.path(), status.path(), 3);
+  icu::UnicodeString loaded;
+  ASSERT_TRUE(context.getLicenseText(loaded));
+  EXPECT_EQ(static_cast<size_t>(loaded.length()),
+            text.size() + std::string("Information\n").size());
+
+  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
+                           "-langset", "3", "-t", "5"});
+  EXPECT_EQ(run.exitCode, 9);
+  EXPECT_EQ(readFile(status.file("license/English.txt")),
+            text + "Information\n");
+}
+
+TEST(LicenseFiles, WithoutAByteOrderMarkAreReadAsBigEndian) {
+  TempDir dir;
+  ASSERT_TRUE(writeUtf16File(dir.file("big"), "AB", ByteOrder::bigEndian,
+                             false));
+  ASSERT_TRUE(writeUtf16File(dir.file("little"), "AB",
+                             ByteOrder::littleEndian, false));
+  UChar units[2] = {0, 0};
+  ASSERT_EQ(readLicenseFile(dir.file("big"), units, 2), 2u);
+  EXPECT_EQ(units[0], 0x0041);
+  EXPECT_EQ(units[1], 0x0042);
+  // Nothing tells the two orders apart without the mark: the little-endian
+  // file gives other characters, but the same number of them, and no error.
+  ASSERT_EQ(readLicenseFile(dir.file("little"), units, 2), 2u);
+  EXPECT_EQ(units[0], 0x4100);
+  EXPECT_EQ(units[1], 0x4200);
+}
+
+TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
+  TempDir licenses, status;
+  writeLicenseSet3(licenses);
+  // U+1F600 and U+20000: each two surrogate units in the file.
+  const std::string text = "Smile \xF0\x9F\x98\x80 and \xF0\xA0\x80\x80.\n";
+  ASSERT_TRUE(writeUtf16File(licenses.file("LA_zh"), text));
+  ASSERT_TRUE(writeUtf16File(licenses.file("notices"), text,
+                             ByteOrder::bigEndian));
+  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
+                           "-langset", "3", "-t", "5"});
+  EXPECT_EQ(run.exitCode, 9);
+  EXPECT_EQ(readFile(status.file("license/Chinese.txt")),
+            text + "Information\n");
+  EXPECT_EQ(readFile(status.file("license/notices.txt")), text);
+}
+
+TEST(LicenseFiles, LoneSurrogatesAreCopiedAsReplacements) {
+  TempDir dir;
+  // A lead surrogate followed by a letter, and one at the very end.
+  ASSERT_TRUE(writeFile(dir.file("in"),
+                        std::string("\xFF\xFE\x00\xD8" "A\x00\x00\xD8", 8)));
+  ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
+                              dir.file("out").c_str(), "UTF-8"));
+  EXPECT_EQ(readFile(dir.file("out")), "\xEF\xBF\xBD" "A\xEF\xBF\xBD");
+}
+
+TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {
+  TempDir dir;
+  const std::string path = dir.file("status.dat");
+  struct Case {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {std::string("Status=9\0junk\n", 14), false},
+      {std::string("Status=9\0\n", 10), false},
+      {std::string("\0\nStatus=9\n", 11), false},
+      {std::string("#\0x\nStatus=9\n", 13), true},
+      {std::string("\nStatus=9"), true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writeFile(path, c.bytes));
+    EXPECT_EQ(isValidStatusFile(path), c.valid) << testing::PrintToString(
+        c.bytes);
+  }
+}
+
+}  // namespace
