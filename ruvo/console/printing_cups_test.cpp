@@ -19,6 +19,7 @@
 #include <unicode/unistr.h>
 
 #include "license_context.h"
+#include "default_locale.h"
 #include "test_support.h"
 #include "text_breaking.h"
 
@@ -223,9 +224,7 @@ class CupsServer {
 // The 60-column text of the sample agreement in `localeName`, in UTF-8, the
 // local codepage of the runs below.
 std::string expectedPrintout(const char* localeName) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale saved = icu::Locale::getDefault();
-  icu::Locale::setDefault(icu::Locale(localeName), status);
+  testing_support::DefaultLocale locale(localeName);
   std::string bytes;
   {
     LicenseContext context(RUVO_SAMPLE_DIR, "/nonexistent", 3);
@@ -238,7 +237,6 @@ std::string expectedPrintout(const char* localeName) {
       }
     }
   }
-  icu::Locale::setDefault(saved, status);
   return bytes;
 }
 

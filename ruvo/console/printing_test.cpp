@@ -24,11 +24,13 @@
 #include "license_context.h"
 #include "options.h"
 #include "terminal_geometry.h"
+#include "default_locale.h"
 #include "test_support.h"
 #include "text_breaking.h"
 #include "text_breaking_reference_test.h"
 
 using testing_support::DebugCapture;
+using testing_support::DefaultLocale;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::splitLines;
@@ -101,22 +103,6 @@ std::vector<std::string> printingDiagnostics(const std::string& log) {
   return lines;
 }
 
-// Makes ICU's default locale `name` for the object's lifetime.
-class DefaultLocale {
- public:
-  explicit DefaultLocale(const char* name) : saved_(icu::Locale::getDefault()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(name), status);
-    EXPECT_TRUE(U_SUCCESS(status));
-  }
-  ~DefaultLocale() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(saved_, status);
-  }
-
- private:
-  icu::Locale saved_;
-};
 
 // Sends the process's standard output and error to files while it lives,
 // where the print commands started by system() write too.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
+#include "default_locale.h"
 #include "test_support.h"
 
 using testing_support::ByteOrder;
 using testing_support::DebugCapture;
+using testing_support::DefaultLocale;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::runProgram;
@@ -18,22 +20,6 @@ using testing_support::writeUtf16File;
 
 namespace {
 
-// Makes ICU's default locale `name` for the test's lifetime.
-class DefaultLocale {
- public:
-  explicit DefaultLocale(const char* name) : saved_(icu::Locale::getDefault()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(name), status);
-    EXPECT_TRUE(U_SUCCESS(status));
-  }
-  ~DefaultLocale() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(saved_, status);
-  }
-
- private:
-  icu::Locale saved_;
-};
 
 void writePair(const TempDir& dir, const std::string& code,
                const std::string& agreement, const std::string& information) {
