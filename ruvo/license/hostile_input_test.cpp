@@ -252,4 +252,11 @@ TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {
   }
 }
 
+TEST(StatusFile, FailedWriteToADeviceLeavesTheDevice) {
+  EXPECT_FALSE(writeStatusFile("/dev/full"));
+  struct stat st;
+  ASSERT_EQ(lstat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
 }  // namespace

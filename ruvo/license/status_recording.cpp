@@ -1,8 +1,10 @@
 #include "status_recording.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <time.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -91,8 +93,16 @@ bool writeStatusFile(const std::string& path) {
     date[0] = '\0';
   file << "#" << date << "\n" << statusKey << acceptedStatus << "\n";
   file.close();
-  // A status file cut short by a full disk must not count as a record.
-  return !file.fail();
+  // A status file cut short by a full disk must not count as a record, nor
+  // be left behind to look like one. Only a regular file is removed: the
+  // name may stand for a device, and a link is not ours to take away.
+  if (file.fail()) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      remove(path.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool LicenseContext::hasValidStatus() {

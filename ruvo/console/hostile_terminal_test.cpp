@@ -1,0 +1,233 @@
+// The dialog's surroundings gone wrong: standard input closed, at its end,
+// or a terminal that hangs up; diagnostics into a file that takes nothing;
+// and a print file name that someone else has taken first. Each run must
+// end with a clear result, record no acceptance it was not given, and leave
+// alone what others planted.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "language_set.h"
+#include "test_support.h"
+
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runOnTerminal;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::TerminalRunResult;
+using testing_support::writeFile;
+using testing_support::writeUtf16File;
+
+namespace {
+
+const char* const printerError =
+    "A printer error occurred. The License Agreement will not be printed.";
+
+void writeLicenseSet3(const TempDir& dir) {
+  for (const LanguageEntry& entry : languageTable3) {
+    std::string code = entry.code;
+    ASSERT_TRUE(writeUtf16File(dir.file("LA_" + code),
+                               "Agreement " + code + " of the product.\n"));
+    ASSERT_TRUE(writeUtf16File(dir.file("LI_" + code), "Information.\n"));
+  }
+}
+
+std::vector<std::string> ruvoArgs(const TempDir& licenses,
+                                  const std::string& status) {
+  return {"-l", licenses.path(), "-s", status, "-langset", "3"};
+}
+
+RunOptions english() {
+  RunOptions options;
+  options.env["LANG"] = "C.UTF-8";
+  options.env["LC_ALL"] = "C.UTF-8";
+  options.timeoutSeconds = 30;
+  return options;
+}
+
+class DialogInput : public ::testing::Test {
+ protected:
+  void SetUp() override { writeLicenseSet3(licenses); }
+  std::string statusFile() const {
+    return status.file("st/license/status.dat");
+  }
+
+  TempDir licenses;
+  TempDir status;
+};
+
+TEST_F(DialogInput, ClosedOrEndedInputDeclinesWithoutARecord) {
+  struct Case {
+    const char* name;
+    bool closed;
+    std::string input;
+    std::vector<std::string> extra;
+  } cases[] = {
+      {"closed", true, "", {}},
+      {"closed, with an answer log", true, "", {"-cmdlog", "answers.log"}},
+      {"empty", false, "", {}},
+      {"ended after paging", false, "\n\n99\n", {}},
+      {"ended in the decline confirmation", false, "2\n", {}},
+      {"ended in the terms pager", false, "4\n", {}},
+  };
+  ASSERT_TRUE(writeUtf16File(licenses.file("non_venroth_license"),
+                             "Terms of other parties.\n"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options = english();
+    options.inputClosed = c.closed;
+    options.input = c.input;
+    options.workDir = status.path();
+    std::vector<std::string> args = ruvoArgs(licenses, status.file("st"));
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    RunResult run = runProgram(RUVO_BINARY, args, options);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_FALSE(pathExists(statusFile()));
+  }
+}
+
+TEST_F(DialogInput, TerminalThatHangsUpEndsTheRunWithoutARecord) {
+  for (int answered : {0, 1, 2}) {
+    SCOPED_TRACE(answered);
+    TerminalRunResult run = runOnTerminal(
+        RUVO_BINARY, ruvoArgs(licenses, status.file("st")),
+        {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80, {"", "2"},
+        answered);
+    // Either the hang-up signal ends it, or the failed read does.
+    EXPECT_TRUE(run.exitCode == 3 || run.exitCode == 128 + SIGHUP)
+        << run.exitCode;
+    EXPECT_FALSE(pathExists(statusFile()));
+  }
+}
+
+TEST_F(DialogInput, TermsThatAreAFifoAreNotOffered) {
+  ASSERT_EQ(mkfifo(licenses.file("non_venroth_license").c_str(), 0644), 0);
+  RunOptions options = english();
+  options.input = "4\n1\n";
+  RunResult run =
+      runProgram(RUVO_BINARY, ruvoArgs(licenses, status.file("st")), options);
+  EXPECT_EQ(run.exitCode, 9);
+  EXPECT_EQ(run.out.find("\"4\""), std::string::npos);
+  EXPECT_NE(readFile(statusFile()).find("Status=9\n"), std::string::npos);
+}
+
+TEST(DiagnosticsIntoAFullDevice, LeaveTheResultAsWithout) {
+  TempDir licenses;
+  writeLicenseSet3(licenses);
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    std::string input;
+    bool withLicenses;
+  } cases[] = {
+      {"preset", {"-t", "5"}, "", true},
+      {"accepted", {}, "\n1\n", true},
+      {"declined", {}, "2\n2\n", true},
+      {"input ended", {}, "\n", true},
+      {"licence files missing", {}, "", false},
+      {"command-line error", {"-langset", "5"}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir empty;
+    const TempDir& source = c.withLicenses ? licenses : empty;
+    RunResult plain, full;
+    for (bool diagnostics : {false, true}) {
+      TempDir status;
+      RunOptions options = english();
+      options.input = c.input;
+      if (diagnostics)
+        options.env["RUVO_DEBUG"] = "/dev/full";
+      std::vector<std::string> args = ruvoArgs(source, status.file("st"));
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      (diagnostics ? full : plain) = runProgram(RUVO_BINARY, args, options);
+    }
+    EXPECT_EQ(full.exitCode, plain.exitCode);
+    EXPECT_EQ(full.out, plain.out);
+  }
+}
+
+// What stands at the print file's name before ruvo starts.
+struct Planted {
+  const char* name;
+  // Shell commands run with the name in $f and another user's file in $t.
+  const char* commands;
+  // True when the print must still succeed, with a fresh file.
+  bool printed;
+};
+
+class PlantedPrintFile : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
+  const Planted& planted = GetParam();
+  TempDir licenses, status, bin, foreign;
+  writeLicenseSet3(licenses);
+  // The print command keeps a copy of what it was given.
+  ASSERT_TRUE(writeFile(bin.file("lp"),
+                        "#!/bin/sh\ncp \"$1\" \"$PRINTED\"\nexit 0\n"));
+  ASSERT_EQ(chmod(bin.file("lp").c_str(), 0755), 0);
+  // A file of another user that the planted entry points at.
+  const std::string target = foreign.file("private");
+  const std::string secret = "another user's file\n";
+  ASSERT_TRUE(writeFile(target, secret));
+  ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(foreign.path().c_str(), 0755), 0);
+
+  // The name holds ruvo's process id: the shell plants it under its own
+  // and then becomes ruvo.
+  std::string script = std::string("f=/tmp/ruvodoc_$$_en.text; t=") +
+                       target + "; echo \"$f\" >&2; " + planted.commands +
+                       " || exit 99; exec \"$0\" \"$@\"";
+  std::vector<std::string> args = {"-c", script, RUVO_BINARY};
+  for (const std::string& arg : ruvoArgs(licenses, status.file("st")))
+    args.push_back(arg);
+  RunOptions options = english();
+  options.env["PATH"] = bin.path() + ":/usr/bin:/bin";
+  options.env["PRINTED"] = status.file("printed");
+  options.input = "3\n1\n";
+  RunResult run = runProgram("/bin/sh", args, options);
+  const std::string name = run.err.substr(0, run.err.find('\n'));
+
+  EXPECT_EQ(run.exitCode, 9) << run.err;
+  EXPECT_EQ(readFile(target), secret);
+  struct stat st;
+  ASSERT_EQ(lstat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  if (planted.printed) {
+    EXPECT_EQ(run.out.find(printerError), std::string::npos);
+    EXPECT_EQ(readFile(status.file("printed")),
+              "Agreement en of the product.\nInformation.\n");
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+  } else {
+    EXPECT_NE(run.out.find(printerError), std::string::npos);
+    EXPECT_FALSE(pathExists(status.file("printed")));
+  }
+  // Whatever is left at the name goes, and with it what was planted.
+  ASSERT_EQ(system(("rm -rf " + name).c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlantedPrintFile,
+    ::testing::Values(
+        Planted{"LinkToAnotherUsersFile", "ln -s \"$t\" \"$f\"", true},
+        Planted{"AnotherUsersFile",
+                "cp \"$t\" \"$f\" && chown 65534:65534 \"$f\"", true},
+        Planted{"Fifo", "mkfifo \"$f\"", true},
+        Planted{"EmptyDirectory", "mkdir \"$f\"", true},
+        Planted{"DirectoryWithALinkInside",
+                "mkdir \"$f\" && ln -s \"$t\" \"$f/x\"", false}),
+    [](const ::testing::TestParamInfo<Planted>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace

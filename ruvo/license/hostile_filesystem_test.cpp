@@ -1,0 +1,201 @@
+// The record of an acceptance on a file system that fills up or is
+// read-only: the run ends with 15, 20 or 21, never with 9, and what was on
+// record before stays as it was. Each test mounts a small tmpfs of its own
+// (which needs root) and is skipped where mounting is impossible.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "language_set.h"
+#include "test_support.h"
+
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using testing_support::writeUtf16File;
+
+namespace {
+
+const char* const earlierStatus = "#Mon Jan 05 10:00:00 UTC 2026\nStatus=9\n";
+
+// A tmpfs of 64 KiB mounted on a fresh directory for the object's lifetime;
+// unmounted on destruction, also when an assertion failed.
+class SmallFileSystem {
+ public:
+  SmallFileSystem() {
+    mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0,
+                     "size=64k,mode=0755") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_)
+      umount2(dir_.path().c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return dir_.path(); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+  /// Makes the file system read-only; true on success.
+  bool makeReadOnly() {
+    return mount("tmpfs", dir_.path().c_str(), "tmpfs",
+                 MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+  }
+
+  /// Fills what space is left with one file, so that the next block that
+  /// is asked for is refused.
+  void fill() {
+    int fd = open(file("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+  }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+};
+
+#define SKIP_UNLESS_MOUNTED(fs)                                          \
+  if (!(fs).mounted())                                                   \
+  GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount "     \
+                  "rights); the full and read-only file systems are not " \
+                  "tested"
+
+// Set 3 with agreements of `agreementBytes` characters each.
+void writeLicenseSet3(const TempDir& dir, size_t agreementBytes) {
+  for (const LanguageEntry& entry : languageTable3) {
+    std::string code = entry.code;
+    std::string text = "Agreement " + code + "\n";
+    while (text.size() < agreementBytes)
+      text += "Terms and conditions of use.\n";
+    ASSERT_TRUE(writeUtf16File(dir.file("LA_" + code), text));
+    ASSERT_TRUE(writeUtf16File(dir.file("LI_" + code), "Information\n"));
+  }
+}
+
+RunResult runRuvo(const TempDir& licenses, const std::string& status,
+                  std::vector<std::string> extra, const std::string& input) {
+  std::vector<std::string> args = {"-l", licenses.path(), "-s", status,
+                                   "-langset", "3"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  RunOptions options;
+  options.env["LANG"] = "C.UTF-8";
+  options.env["LC_ALL"] = "C.UTF-8";
+  options.input = input;
+  return runProgram(RUVO_BINARY, args, options);
+}
+
+// An acceptance from the command line and one from the dialog.
+struct Acceptance {
+  const char* name;
+  std::vector<std::string> extra;
+  std::string input;
+};
+
+const Acceptance acceptances[] = {
+    {"preset", {"-t", "5"}, ""},
+    {"dialog", {}, "1\n"},
+};
+
+TEST(FullDisk, CopiesThatDoNotFitFailTheRecordAndKeepTheEarlierOne) {
+  for (const Acceptance& acceptance : acceptances) {
+    SCOPED_TRACE(acceptance.name);
+    SmallFileSystem fs;
+    SKIP_UNLESS_MOUNTED(fs);
+    TempDir licenses;
+    // 13 copies of 8 KiB each cannot fit in 64 KiB.
+    writeLicenseSet3(licenses, 8 * 1024);
+    ASSERT_EQ(mkdir(fs.file("license").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(fs.file("license/status.dat"), earlierStatus));
+
+    RunResult run =
+        runRuvo(licenses, fs.path(), acceptance.extra, acceptance.input);
+    EXPECT_EQ(run.exitCode, 15);
+    EXPECT_NE(run.out.find("Exited with: 15\n"), std::string::npos);
+    EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatus);
+  }
+}
+
+TEST(FullDisk, StatusFileThatDoesNotFitIsNotLeftBehind) {
+  SmallFileSystem fs;
+  SKIP_UNLESS_MOUNTED(fs);
+  TempDir licenses;
+  writeLicenseSet3(licenses, 100);
+  // A first recording puts every copy in place; with status.dat gone and
+  // the rest of the space taken, the copies are rewritten in the space they
+  // had and only the new status.dat finds none.
+  ASSERT_EQ(runRuvo(licenses, fs.path(), {"-t", "5"}, "").exitCode, 9);
+  ASSERT_EQ(unlink(fs.file("license/status.dat").c_str()), 0);
+  fs.fill();
+
+  RunResult run = runRuvo(licenses, fs.path(), {"-t", "5"}, "");
+  EXPECT_EQ(run.exitCode, 15);
+  EXPECT_EQ(run.out, "Exited with: 15\n");
+  EXPECT_FALSE(pathExists(fs.file("license/status.dat")));
+
+  // And no later run takes the failed recording for an acceptance.
+  ASSERT_EQ(unlink(fs.file("filler").c_str()), 0);
+  RunResult later = runRuvo(licenses, fs.path(), {}, "2\n2\n");
+  EXPECT_EQ(later.exitCode, 3);
+}
+
+TEST(ReadOnlyStatusPath, NeverRecordsAnAcceptance) {
+  struct Case {
+    const char* name;
+    bool installerStatus;  // a status.dat in the status path itself
+    bool earlierRecord;    // a complete record under license/
+    std::string subdirectory;
+    std::vector<std::string> extra;
+    int exitCode;
+  } cases[] = {
+      {"empty, not writable", false, false, "", {"-t", "5"}, 21},
+      {"earlier record only", false, true, "", {}, 21},
+      {"status path to create", false, false, "/new", {"-t", "5"}, 20},
+      {"readable status.dat, preset", true, false, "", {"-t", "5"}, 15},
+      {"readable status.dat, earlier record", true, true, "", {}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallFileSystem fs;
+    SKIP_UNLESS_MOUNTED(fs);
+    TempDir licenses;
+    writeLicenseSet3(licenses, 100);
+    if (c.earlierRecord) {
+      ASSERT_EQ(mkdir(fs.file("license").c_str(), 0755), 0);
+      ASSERT_TRUE(writeFile(fs.file("license/status.dat"), earlierStatus));
+    }
+    if (c.installerStatus) {
+      ASSERT_TRUE(writeFile(fs.file("status.dat"), earlierStatus));
+    }
+    ASSERT_TRUE(fs.makeReadOnly());
+
+    RunResult run = runRuvo(licenses, fs.path() + c.subdirectory, c.extra,
+                            "1\n");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out,
+              "Exited with: " + std::to_string(c.exitCode) + "\n");
+    if (c.earlierRecord) {
+      EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatus);
+    }
+  }
+}
+
+}  // namespace
