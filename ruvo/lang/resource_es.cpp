@@ -46,7 +46,7 @@ icu::UnicodeString Resource_es::getDeclinedMessage() const {
       "Ha elegido rechazar el contrato de licencia. La instalaci\\u00f3n "
       "no se ha completado. Puede reiniciar la instalaci\\u00f3n "
       "m\\u00e1s adelante o devolver el Programa a la entidad (Venroth "
-      "o su distribuidor) a la que se lo adquiri\\u00f3 y solicitar "
+      "o su distribuidor) a la que lo adquiri\\u00f3 y solicitar "
       "un reembolso.");
 }
 

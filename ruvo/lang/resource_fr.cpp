@@ -19,7 +19,7 @@ icu::UnicodeString Resource_fr::getReadAgreementNotice() const {
       "ci-dessous ou en utilisant le Programme, vous acceptez les "
       "termes du pr\\u00e9sent contrat. Si vous s\\u00e9lectionnez "
       "\\u00ab\\u00a0Refuser\\u00a0\\u00bb, l'installation ne sera "
-      "pas effectu\\u00e9e et vous ne pourrez pas utiliser le Programme. ");
+      "pas termin\\u00e9e et vous ne pourrez pas utiliser le Programme. ");
 }
 
 icu::UnicodeString Resource_fr::getAcceptLabel() const {
@@ -45,7 +45,7 @@ icu::UnicodeString Resource_fr::getNoLabel() const {
 icu::UnicodeString Resource_fr::getDeclinedMessage() const {
   return icu::UnicodeString(
       "Vous avez choisi de refuser le contrat de licence. L'installation "
-      "n'a pas \\u00e9t\\u00e9 effectu\\u00e9e. Vous pouvez relancer "
+      "n'a pas \\u00e9t\\u00e9 termin\\u00e9e. Vous pouvez relancer "
       "l'installation ult\\u00e9rieurement ou retourner le Programme "
       "\\u00e0 l'entit\\u00e9 (Venroth ou son revendeur) aupr\\u00e8s "
       "de laquelle vous l'avez acquis et en demander le remboursement.");
@@ -86,7 +86,7 @@ icu::UnicodeString Resource_fr::getIntroMessage() const {
       "\\u00e0 l'\\u00e9cran. Veuillez lire attentivement le contrat "
       "avant d'installer le Programme. Apr\\u00e8s avoir lu le contrat, "
       "vous pourrez l'accepter ou le refuser. Si vous refusez le "
-      "contrat, l'installation ne sera pas effectu\\u00e9e et vous "
+      "contrat, l'installation ne sera pas termin\\u00e9e et vous "
       "ne pourrez pas utiliser le Programme.\n");
 }
 
@@ -112,7 +112,7 @@ icu::UnicodeString Resource_fr::getAcceptMessage() const {
   return icu::UnicodeString(
       "Vous avez termin\\u00e9 de consulter le contrat de licence. "
       "Saisissez \"1\" pour accepter le contrat ou \"2\" pour le refuser. "
-      "Si vous refusez le contrat, l'installation ne sera pas effectu\\u00e9e "
+      "Si vous refusez le contrat, l'installation ne sera pas termin\\u00e9e "
       "et vous ne pourrez pas utiliser le Programme.\n");
 }
 
