@@ -39,7 +39,7 @@ icu::UnicodeString Resource_zh::getNoLabel() const {
 
 icu::UnicodeString Resource_zh::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "\\u60a8\\u5df2\\u9009\\u62e9\\u62d2\\u7edd\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u5b89\\u88c5\\u5c1a\\u672a\\u5b8c\\u6210\\u3002\\u60a8\\u53ef\\u4ee5\\u7a0d\\u540e\\u91cd\\u65b0\\u5f00\\u59cb\\u5b89\\u88c5\\uff0c\\u4e5f\\u53ef\\u4ee5\\u5c06\\u672c\\u7a0b\\u5e8f\\u9000\\u56de\\u7ed9\\u60a8\\u4ece\\u5176\\u5904\\u83b7\\u5f97\\u672c\\u7a0b\\u5e8f\\u7684\\u4e00\\u65b9\\uff08Venroth "
+      "\\u60a8\\u5df2\\u9009\\u62e9\\u62d2\\u7edd\\u8bb8\\u53ef\\u534f\\u8bae\\u3002\\u5b89\\u88c5\\u5c1a\\u672a\\u5b8c\\u6210\\u3002\\u60a8\\u53ef\\u4ee5\\u7a0d\\u540e\\u91cd\\u65b0\\u5f00\\u59cb\\u5b89\\u88c5\\uff0c\\u4e5f\\u53ef\\u4ee5\\u5c06\\u672c\\u7a0b\\u5e8f\\u9000\\u8fd8\\u7ed9\\u60a8\\u5f53\\u521d\\u83b7\\u5f97\\u672c\\u7a0b\\u5e8f\\u7684\\u4e00\\u65b9\\uff08Venroth "
       "\\u6216\\u5176\\u7ecf\\u9500\\u5546\\uff09\\u5e76\\u8981\\u6c42\\u9000\\u6b3e\\u3002");
 }
 
@@ -83,8 +83,8 @@ icu::UnicodeString Resource_zh::getIntroMessage() const {
 icu::UnicodeString Resource_zh::getContinueMessage() const {
   return icu::UnicodeString(
       "\\u6309 Enter \\u952e\\u7ee7\\u7eed\\u67e5\\u770b\\u8bb8\\u53ef\\u534f\\u8bae\\uff0c\\u6216\\u8005\\u8f93\\u5165\\u6240\\u9700\\u9009\\u9879\\u7684\\u7f16\\u53f7\\uff1a\"1\" "
-      "\\u63a5\\u53d7\\u534f\\u8bae\\uff0c\"2\" \\u62d2\\u7edd\\u534f\\u8bae\\uff0c\"99\" "
-      "\\u8fd4\\u56de\\u4e0a\\u4e00\\u5c4f\\u5e55\\u3002\n");
+      "\\u63a5\\u53d7\\u534f\\u8bae, \"2\" \\u62d2\\u7edd\\u534f\\u8bae, "
+      "\"99\" \\u8fd4\\u56de\\u4e0a\\u4e00\\u5c4f\\u5e55\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh::getConfirmDeclineMessage() const {
