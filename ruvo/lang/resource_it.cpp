@@ -17,8 +17,9 @@ icu::UnicodeString Resource_it::getReadAgreementNotice() const {
       "Leggere attentamente il contratto di licenza allegato prima "
       "di utilizzare il Programma. Selezionando \"Accetto\" di seguito "
       "o utilizzando il Programma, si accettano i termini del presente "
-      "contratto. Selezionando \"Rifiuto\", l'installazione non verr\\u00e0 "
-      "completata e non sar\\u00e0 possibile utilizzare il Programma. ");
+      "contratto. Se si seleziona \"Rifiuto\", l'installazione non "
+      "verr\\u00e0 completata e non sar\\u00e0 possibile utilizzare "
+      "il Programma. ");
 }
 
 icu::UnicodeString Resource_it::getAcceptLabel() const {

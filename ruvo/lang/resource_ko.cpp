@@ -109,8 +109,8 @@ icu::UnicodeString Resource_ko::getIntroMessage() const {
 
 icu::UnicodeString Resource_ko::getContinueMessage() const {
   return icu::UnicodeString(
-      "Enter \\ud0a4\\ub97c \\ub204\\ub974\\uba74 \\ub77c\\uc774\\uc120\\uc2a4 "
-      "\\uacc4\\uc57d\\uc744 \\uacc4\\uc18d \\ubcfc \\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4. "
+      "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d\\uc744 \\uacc4\\uc18d "
+      "\\ubcf4\\ub824\\uba74 Enter \\ud0a4\\ub97c \\ub204\\ub974\\uc2ed\\uc2dc\\uc624. "
       "\\ub610\\ub294 \\ub2e4\\uc74c \\uc911 \\uc6d0\\ud558\\ub294 \\ud56d\\ubaa9\\uc758 "
       "\\ubc88\\ud638\\ub97c \\uc785\\ub825\\ud558\\uc2ed\\uc2dc\\uc624: "
       "\"1\" \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758, \"2\" \\uacc4\\uc57d \\uac70\\ubd80, "

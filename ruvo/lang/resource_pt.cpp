@@ -15,11 +15,11 @@ icu::UnicodeString Resource_pt::getAgreementTitle() const {
 icu::UnicodeString Resource_pt::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Leia atentamente o contrato de licen\\u00e7a fornecido antes "
-      "de utilizar o Programa. A sele\\u00e7\\u00e3o de \"Aceitar\" "
-      "abaixo ou a utiliza\\u00e7\\u00e3o do Programa implica a aceita\\u00e7\\u00e3o "
-      "dos termos deste contrato. Se selecionar \"Recusar\", a instala\\u00e7\\u00e3o "
-      "n\\u00e3o ser\\u00e1 conclu\\u00edda e n\\u00e3o ser\\u00e1 poss\\u00edvel "
-      "utilizar o Programa. ");
+      "de utilizar o Programa. Ao selecionar \"Aceitar\" abaixo ou "
+      "ao utilizar o Programa, voc\\u00ea concorda em aceitar os "
+      "termos deste contrato. Se voc\\u00ea selecionar \"Recusar\", "
+      "a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
+      "e voc\\u00ea n\\u00e3o poder\\u00e1 utilizar o Programa. ");
 }
 
 icu::UnicodeString Resource_pt::getAcceptLabel() const {
@@ -44,11 +44,11 @@ icu::UnicodeString Resource_pt::getNoLabel() const {
 
 icu::UnicodeString Resource_pt::getDeclinedMessage() const {
   return icu::UnicodeString(
-      "Optou por recusar o contrato de licen\\u00e7a. A instala\\u00e7\\u00e3o "
-      "n\\u00e3o foi conclu\\u00edda. Poder\\u00e1 reiniciar a instala\\u00e7\\u00e3o "
-      "mais tarde ou devolver o Programa \\u00e0 entidade que o "
-      "forneceu (a Venroth ou um revendedor da Venroth) e solicitar "
-      "o reembolso.");
+      "Voc\\u00ea optou por recusar o contrato de licen\\u00e7a. "
+      "A instala\\u00e7\\u00e3o n\\u00e3o foi conclu\\u00edda. Voc\\u00ea "
+      "poder\\u00e1 reiniciar a instala\\u00e7\\u00e3o mais tarde "
+      "ou devolver o Programa \\u00e0 entidade que o forneceu (a "
+      "Venroth ou um revendedor da Venroth) e solicitar o reembolso.");
 }
 
 icu::UnicodeString Resource_pt::getDeclineQuestion() const {
@@ -59,7 +59,7 @@ icu::UnicodeString Resource_pt::getDeclineQuestion() const {
 icu::UnicodeString Resource_pt::getLanguageMenu() const {
   return icu::UnicodeString(
       "Contrato de Licen\\u00e7a de Software\n"
-      "1. Checo \n"
+      "1. Tcheco \n"
       "2. Ingl\\u00eas\n"
       "3. Franc\\u00eas\n"
       "4. Alem\\u00e3o\n"
@@ -81,12 +81,13 @@ icu::UnicodeString Resource_pt::getLanguageMenuTitle() const {
 
 icu::UnicodeString Resource_pt::getIntroMessage() const {
   return icu::UnicodeString(
-      "Pressione Enter para visualizar o contrato de licen\\u00e7a. "
-      "Leia atentamente o contrato antes de instalar o Programa. "
-      "Ap\\u00f3s a leitura do contrato, ter\\u00e1 a possibilidade "
-      "de aceitar ou recusar o contrato. Se optar por recusar o "
-      "contrato, a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
-      "e n\\u00e3o ser\\u00e1 poss\\u00edvel utilizar o Programa.\n");
+      "Pressione Enter para visualizar o contrato de licen\\u00e7a "
+      "na tela. Leia atentamente o contrato antes de instalar o "
+      "Programa. Ap\\u00f3s a leitura do contrato, voc\\u00ea ter\\u00e1 "
+      "a oportunidade de aceit\\u00e1-lo ou recus\\u00e1-lo. Se voc\\u00ea "
+      "optar por recusar o contrato, a instala\\u00e7\\u00e3o n\\u00e3o "
+      "ser\\u00e1 conclu\\u00edda e voc\\u00ea n\\u00e3o poder\\u00e1 "
+      "utilizar o Programa.\n");
 }
 
 icu::UnicodeString Resource_pt::getContinueMessage() const {
@@ -94,26 +95,26 @@ icu::UnicodeString Resource_pt::getContinueMessage() const {
       "Pressione Enter para prosseguir com a leitura do contrato "
       "de licen\\u00e7a ou insira o n\\u00famero de uma das seguintes "
       "op\\u00e7\\u00f5es: \"1\" para aceitar o contrato, \"2\" para "
-      "recusar o contrato, \"99\" para voltar \\u00e0 p\\u00e1gina "
-      "anterior.\n");
+      "recusar o contrato, \"99\" para voltar \\u00e0 tela anterior.\n");
 }
 
 icu::UnicodeString Resource_pt::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
-      "Optou por recusar o contrato de licen\\u00e7a. A instala\\u00e7\\u00e3o "
-      "do Programa ser\\u00e1 interrompida. Para confirmar a recusa "
-      "do contrato de licen\\u00e7a, insira novamente \"2\". Caso "
+      "Voc\\u00ea optou por recusar o contrato de licen\\u00e7a. "
+      "A instala\\u00e7\\u00e3o do Programa ser\\u00e1 interrompida. "
+      "Se voc\\u00ea tiver certeza de que deseja recusar o contrato "
+      "de licen\\u00e7a, insira \"2\" novamente para confirmar. Caso "
       "contr\\u00e1rio, insira \"1\" para aceitar o contrato de licen\\u00e7a "
       "ou pressione Enter para prosseguir com a leitura do contrato.\n");
 }
 
 icu::UnicodeString Resource_pt::getAcceptMessage() const {
   return icu::UnicodeString(
-      "A visualiza\\u00e7\\u00e3o do contrato de licen\\u00e7a foi "
-      "conclu\\u00edda. Insira \"1\" para aceitar o contrato ou \"2\" "
-      "para recusar o contrato. Se optar por recusar o contrato, "
+      "Voc\\u00ea concluiu a visualiza\\u00e7\\u00e3o do contrato "
+      "de licen\\u00e7a. Insira \"1\" para aceitar o contrato ou \"2\" "
+      "para recus\\u00e1-lo. Se voc\\u00ea optar por recusar o contrato, "
       "a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
-      "e n\\u00e3o ser\\u00e1 poss\\u00edvel utilizar o Programa.\n");
+      "e voc\\u00ea n\\u00e3o poder\\u00e1 utilizar o Programa.\n");
 }
 
 icu::UnicodeString Resource_pt::getNumberText2() const {
