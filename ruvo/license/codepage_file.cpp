@@ -44,6 +44,11 @@ int openRegularFile(const std::string& path) {
 
 }  // namespace
 
+bool isFifo(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 bool fileExists(const std::string& path) {
   int fd = openRegularFile(path);
   if (fd < 0)
@@ -98,7 +103,8 @@ bool makeDirectories(const std::string& path) {
 bool convertTextFile(const char* inputPath, const char* inputCodepage,
                      const char* outputPath, const char* outputCodepage) {
   icu::LocalUFILEPointer output(
-      u_fopen(outputPath, "w", nullptr, outputCodepage));
+      isFifo(outputPath) ? nullptr
+                         : u_fopen(outputPath, "w", nullptr, outputCodepage));
   if (output.isNull()) {
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "Unable to open output file "

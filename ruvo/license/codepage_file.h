@@ -14,6 +14,10 @@
 /// never waits for a writer.
 bool fileExists(const std::string& path);
 
+/// True when `path` names a FIFO (links followed). Its open would wait for
+/// the other end, so no text or status file is read from or written to one.
+bool isFifo(const std::string& path);
+
 /// Opens the regular file `path` for reading in `codepage` (null: ICU's
 /// default); null when it cannot be opened or is not a regular file.
 icu::LocalUFILEPointer openTextInput(const std::string& path,

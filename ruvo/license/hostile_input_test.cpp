@@ -252,6 +252,52 @@ TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {
   }
 }
 
+TEST(StatusPath, FifoInPlaceOfARecordFileEndsTheRun) {
+  TempDir licenses;
+  writeLicenseSet3(licenses);
+  struct Case {
+    const char* fifo;  // under the status path
+    std::vector<std::string> extra;
+    int exitCode;
+  } cases[] = {
+      {"status.dat", {"-t", "5"}, 21},
+      {"license/status.dat", {"-t", "5"}, 15},
+      {"license/status.dat", {}, 15},  // not a record: the dialog, then 15
+      {"license/English.txt", {"-t", "5"}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    TempDir status;
+    ASSERT_EQ(mkdir(status.file("license").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(status.file(c.fifo).c_str(), 0644), 0);
+    std::vector<std::string> args = {"-l", licenses.path(), "-s",
+                                     status.path(), "-langset", "3"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    RunOptions options;
+    options.env["LANG"] = "C.UTF-8";
+    options.env["LC_ALL"] = "C.UTF-8";
+    options.input = "1\n";
+    options.timeoutSeconds = 30;
+    RunResult run = runProgram(RUVO_BINARY, args, options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    struct stat st;
+    ASSERT_EQ(lstat(status.file(c.fifo).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+}
+
+TEST(StatusPath, LinkToADeviceAsTheProbeStaysInPlace) {
+  TempDir licenses, status;
+  writeLicenseSet3(licenses);
+  ASSERT_EQ(symlink("/dev/null", status.file("status.dat").c_str()), 0);
+  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
+                           "-langset", "3", "-t", "5"});
+  EXPECT_EQ(run.exitCode, 9);
+  struct stat st;
+  ASSERT_EQ(lstat(status.file("status.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST(StatusFile, FailedWriteToADeviceLeavesTheDevice) {
   EXPECT_FALSE(writeStatusFile("/dev/full"));
   struct stat st;

@@ -1,5 +1,7 @@
 #include "license_context.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -74,12 +76,19 @@ bool LicenseContext::prepareStatusPath(int& result) {
   if (fileExists(probe))
     return true;
   {
-    std::ofstream file(probe.c_str(), std::ios::out | std::ios::trunc);
+    // A FIFO is no place for a status file, and opening one would wait.
+    std::ofstream file;
+    if (!isFifo(probe))
+      file.open(probe.c_str(), std::ios::out | std::ios::trunc);
     if (file.fail() || !file.is_open()) {
       result = 21;
       return false;
     }
   }
-  remove(probe.c_str());
+  // Only a probe file goes again: a device, or a link to one, that stood at
+  // the name is not ours to remove.
+  struct stat st;
+  if (lstat(probe.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    remove(probe.c_str());
   return true;
 }

@@ -51,7 +51,9 @@ bool appendLicenseFile(UFILE* copy, const std::string& copyPath,
 bool isValidStatusFile(const std::string& path) {
   const std::string validLine =
       std::string(statusKey) + std::to_string(acceptedStatus);
-  std::ifstream file(path.c_str());
+  std::ifstream file;
+  if (!isFifo(path))
+    file.open(path.c_str());
   if (!file.is_open()) {
     debugLine("No status.dat found at " + path);
     return false;
@@ -80,7 +82,9 @@ bool isValidStatusFile(const std::string& path) {
 }
 
 bool writeStatusFile(const std::string& path) {
-  std::ofstream file(path.c_str(), std::ios::out | std::ios::trunc);
+  std::ofstream file;
+  if (!isFifo(path))
+    file.open(path.c_str(), std::ios::out | std::ios::trunc);
   if (!file.is_open()) {
     debugLine("Unable to open output file " + path);
     return false;
@@ -125,7 +129,8 @@ bool LicenseContext::writeLicenseCopies() {
                            entry->displayName + copyExtension;
 
     icu::LocalUFILEPointer copy(
-        u_fopen(copyPath.c_str(), "w", nullptr, nullptr));
+        isFifo(copyPath) ? nullptr
+                         : u_fopen(copyPath.c_str(), "w", nullptr, nullptr));
     if (copy.isNull()) {
       debugLine("Unable to create file " + copyPath);
       return false;
