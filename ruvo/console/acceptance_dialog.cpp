@@ -21,11 +21,6 @@ namespace {
 std::istream* inputStream = &std::cin;
 std::ostream* outputStream = &std::cout;
 
-void debugLine(const char* message) {
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
 void writeLines(std::ostream& out, const LineList& lines) {
   for (const icu::UnicodeString& line : lines)
     out << line;

@@ -21,11 +21,6 @@ namespace {
 // Printed lines stay below this width whatever the terminal's size.
 const int printWidth = 60;
 
-void debugLine(const std::string& message) {
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
 std::string temporaryFileName(const char* languageCode) {
   char pid[16];
   snprintf(pid, sizeof pid, "%d", static_cast<int>(getpid()));

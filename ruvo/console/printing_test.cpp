@@ -103,7 +103,6 @@ std::vector<std::string> printingDiagnostics(const std::string& log) {
   return lines;
 }
 
-
 // Sends the process's standard output and error to files while it lives,
 // where the print commands started by system() write too.
 class OutputCapture {

@@ -30,11 +30,6 @@ namespace {
 
 const UChar lineFeed = 0x000A;
 
-void diagnostic(const char* message) {
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
 bool isWideLanguage(const icu::Locale& locale) {
   const char* language = locale.getLanguage();
   return strcmp(language, icu::Locale::getKorean().getLanguage()) == 0 ||
@@ -163,10 +158,10 @@ bool LineBreaker::fill(LineList& lines) const {
     UChar* buffer = line.getBuffer(count + 1);
     if (!buffer) {
       if (range.kind == 1)
-        diagnostic(
+        debugLine(
             "Unable to allocate a new UnicodeString in breakText block 1");
       else if (range.kind == 2)
-        diagnostic(
+        debugLine(
             "Unable to allocate a new UnicodeString in breakText block 2");
       return false;
     }
@@ -284,7 +279,7 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
   icu::LocalPointer<icu::BreakIterator> iterator(
       icu::BreakIterator::createLineInstance(locale, status));
   if (U_FAILURE(status) || iterator.isNull()) {
-    diagnostic("Unable to create a BreakIterator");
+    debugLine("Unable to create a BreakIterator");
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "UErrorCode = " << status << std::endl;
     return nullptr;
@@ -293,7 +288,7 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
 
   std::unique_ptr<LineList> lines(new (std::nothrow) LineList);
   if (!lines) {
-    diagnostic("Unable to allocate result in breakText");
+    debugLine("Unable to allocate result in breakText");
     return nullptr;
   }
   // Below one column no line could ever be finished.

@@ -33,6 +33,13 @@ void openDebugFile(const std::string& name) {
   debugFile.rdbuf()->pubsetbuf(nullptr, 0);
 }
 
+void debugLine(const char* message) {
+  if (ruvoOptions[0])
+    debugOut() << debugPrefix() << message << std::endl;
+}
+
+void debugLine(const std::string& message) { debugLine(message.c_str()); }
+
 void dumpLocale(const icu::Locale& loc) {
   if (!ruvoOptions[0])
     return;

@@ -22,6 +22,12 @@ void openDebugFile(const std::string& name);
 /// The separator that joins directory and file names, "/".
 std::string pathSeparator();
 
+/// Writes `message` as one diagnostic line (prefix, text, line end) while
+/// diagnostics are on; builds nothing while they are off.
+void debugLine(const char* message);
+/// Writes `message` as one diagnostic line while diagnostics are on.
+void debugLine(const std::string& message);
+
 /// Writes the details of `loc` as diagnostic lines while diagnostics are on.
 void dumpLocale(const icu::Locale& loc);
 

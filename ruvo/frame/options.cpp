@@ -24,11 +24,6 @@ namespace {
 // given explicitly.
 const int allowedLanguageSets[] = {3, 4};
 
-void debugLine(const std::string& message) {
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
 bool fail(int& result, const std::string& message) {
   debugLine(message);
   result = 18;

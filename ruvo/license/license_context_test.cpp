@@ -20,7 +20,6 @@ using testing_support::writeUtf16File;
 
 namespace {
 
-
 void writePair(const TempDir& dir, const std::string& code,
                const std::string& agreement, const std::string& information) {
   writeUtf16File(dir.file("LA_" + code), agreement);

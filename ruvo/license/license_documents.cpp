@@ -18,11 +18,6 @@ std::string languageFileName(const char* stem, const std::string& code) {
   return std::string(stem) + "_" + code;
 }
 
-void debugLine(const std::string& message) {
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
 // Room for `count` units and the terminating zero; null when that much
 // cannot be had.
 std::unique_ptr<UChar[]> allocateLicenseBuffer(uint64_t count) {

@@ -21,11 +21,6 @@ const char* const statusKey = "Status=";
 const size_t statusLineSize = 80;
 const size_t dateSize = 50;
 
-void debugLine(const std::string& message) {
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
 // Appends the units of the UTF-16 file `inputPath` to `copy`; false (after
 // the diagnostic) when it cannot be opened or a unit cannot be written.
 bool appendLicenseFile(UFILE* copy, const std::string& copyPath,
