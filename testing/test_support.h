@@ -45,6 +45,9 @@ std::string readFile(const std::string& path);
 /// True when `path` names an existing entry of any kind.
 bool pathExists(const std::string& path);
 
+/// The names in the directory `path`, sorted, without "." and "..".
+std::vector<std::string> listDirectory(const std::string& path);
+
 /// What a finished program left behind.
 struct RunResult {
   /// Exit status, or 128 + signal number when it was killed.

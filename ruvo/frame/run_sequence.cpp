@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,9 @@ int runRuvo(int argc, char** argv) {
   // descriptor is opened.
   bool interactive = isInteractive(STDIN_FILENO);
   occupyClosedStandardStreams();
+  // A file-size limit would otherwise kill the run half-way through a copy;
+  // ignored, it turns into a write error, and the record stays as it was.
+  signal(SIGXFSZ, SIG_IGN);
   if (const char* debug = getenv("RUVO_DEBUG")) {
     openDebugFile(debug);
     ruvoOptions[0] = 1;
@@ -91,6 +95,9 @@ int runRuvo(int argc, char** argv) {
     result = runWithContext();
   }
 
+  // The result is settled and the record written: a reader of standard
+  // output that has gone away must not turn it into a death by SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   if ((result != resultDeclined && result != resultAccepted) || showExitCode)
     std::cout << "Exited with: " << result << std::endl;
   return result;

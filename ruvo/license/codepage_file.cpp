@@ -7,17 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
-#include <unicode/utf16.h>
 
+#include "atomic_file.h"
 #include "diagnostics.h"
 #include "options.h"
-
-namespace {
-
-const mode_t directoryMode = 0755;
-
-}  // namespace
 
 const char* codepageOf(UFILE* file) {
   const char* name = u_fgetcodepage(file);
@@ -27,41 +22,26 @@ const char* codepageOf(UFILE* file) {
 namespace {
 
 // The descriptor of `path` opened for reading, or -1 when it cannot be
-// opened or is not a regular file. Opened without blocking, since the open
-// of a FIFO would otherwise wait for a writer, possibly for ever; for a
-// regular file the flag changes nothing.
-int openRegularFile(const std::string& path) {
+// opened or is not a regular file (`notRegular` then tells which). Opened
+// without blocking, since the open of a FIFO would otherwise wait for a
+// writer, possibly for ever; for a regular file the flag changes nothing.
+int openRegularFile(const std::string& path, bool& notRegular) {
+  notRegular = false;
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    notRegular = true;
     close(fd);
     return -1;
   }
   return fd;
 }
 
-}  // namespace
-
-bool isFifo(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
-bool fileExists(const std::string& path) {
-  int fd = openRegularFile(path);
-  if (fd < 0)
-    return false;
-  close(fd);
-  return true;
-}
-
-icu::LocalUFILEPointer openTextInput(const std::string& path,
-                                     const char* codepage) {
-  int fd = openRegularFile(path);
-  if (fd < 0)
-    return icu::LocalUFILEPointer();
+// A UFILE that reads the open descriptor `fd` in `codepage`; it owns the
+// descriptor from here on, also when it could not be made.
+icu::LocalUFILEPointer adoptInput(int fd, const char* codepage) {
   FILE* stream = fdopen(fd, "r");
   if (!stream) {
     close(fd);
@@ -73,12 +53,84 @@ icu::LocalUFILEPointer openTextInput(const std::string& path,
   return file;
 }
 
+}  // namespace
+
+bool isFifo(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool fileExists(const std::string& path) {
+  bool notRegular;
+  int fd = openRegularFile(path, notRegular);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return true;
+}
+
+icu::LocalUFILEPointer openTextInput(const std::string& path,
+                                     const char* codepage) {
+  bool notRegular;
+  int fd = openRegularFile(path, notRegular);
+  if (fd < 0)
+    return icu::LocalUFILEPointer();
+  return adoptInput(fd, codepage);
+}
+
+icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
+                                             const char* codepage,
+                                             InputState& state) {
+  bool notRegular;
+  int fd = openRegularFile(path, notRegular);
+  if (fd < 0) {
+    state = notRegular || errno == ENOENT ? InputState::absent
+                                          : InputState::failed;
+    return icu::LocalUFILEPointer();
+  }
+  icu::LocalUFILEPointer file = adoptInput(fd, codepage);
+  state = file.isNull() ? InputState::failed : InputState::opened;
+  return file;
+}
+
+namespace {
+
+// The directory that holds the entry `path` names, as a path.
+std::string parentOf(const std::string& path) {
+  size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos)
+    return "/";
+  size_t slash = path.rfind('/', end);
+  if (slash == std::string::npos)
+    return ".";
+  size_t parentEnd = path.find_last_not_of('/', slash);
+  return parentEnd == std::string::npos ? "/" : path.substr(0, parentEnd + 1);
+}
+
+// A directory that is not yet recorded in its parent may vanish with a
+// power cut, and the record written into it with it.
+bool syncParentOf(const std::string& path) {
+  int fd = open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  int rc;
+  do {
+    rc = fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  int error = errno;
+  close(fd);
+  // A file system that cannot sync a directory offers nothing to wait for.
+  return rc == 0 || error == EINVAL;
+}
+
+}  // namespace
+
 bool makeDirectory(const std::string& path) {
   if (ruvoOptions[0])
     debugOut() << debugPrefix() << "Calling mkdir(" << path << ", "
                << directoryMode << ");" << std::endl;
   int rc = mkdir(path.c_str(), directoryMode);
-  if (rc == 0)
+  if (rc == 0 && syncParentOf(path))
     return true;
   int error = errno;
   if (error == EEXIST)
@@ -102,10 +154,16 @@ bool makeDirectories(const std::string& path) {
 
 bool convertTextFile(const char* inputPath, const char* inputCodepage,
                      const char* outputPath, const char* outputCodepage) {
-  icu::LocalUFILEPointer output(
-      isFifo(outputPath) ? nullptr
-                         : u_fopen(outputPath, "w", nullptr, outputCodepage));
-  if (output.isNull()) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::LocalUConverterPointer converter(ucnv_open(outputCodepage, &status));
+  if (U_FAILURE(status))
+    converter.adoptInstead(nullptr);
+  // A FIFO is no place for a text file, and opening one would wait.
+  std::unique_ptr<FILE, int (*)(FILE*)> output(
+      converter.isNull() || isFifo(outputPath) ? nullptr
+                                               : fopen(outputPath, "w"),
+      fclose);
+  if (!output) {
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "Unable to open output file "
                  << outputPath << " in codepage "
@@ -125,12 +183,20 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                << " is in codepage " << codepageOf(input.getAlias())
                << std::endl;
     debugOut() << debugPrefix() << "output file " << outputPath
-               << " is in codepage " << codepageOf(output.getAlias())
+               << " is in codepage " << codepageOf(converter.getAlias())
                << std::endl;
   }
-  bool written = copyTextUnits(input.getAlias(), output.getAlias());
+  FILE* stream = output.get();
+  bool written = convertUnits(
+      input.getAlias(), converter.getAlias(),
+      [stream](const char* bytes, size_t size) {
+        return fwrite(bytes, 1, size, stream) == size;
+      });
   input.adoptInstead(nullptr);
-  if (!closeTextFile(output))
+  // A full disk shows up at the flush or the close, not at the write.
+  if (fflush(stream) != 0 || ferror(stream))
+    written = false;
+  if (fclose(output.release()) != 0)
     written = false;
   if (!written && ruvoOptions[0])
     debugOut() << debugPrefix() << "Problems writing to " << outputPath
@@ -138,30 +204,53 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
   return written;
 }
 
-bool copyTextUnits(UFILE* input, UFILE* output) {
-  // ICU's stream reports a unit written only when the converter produced
-  // bytes for it, which it cannot do for a lead surrogate alone: a pair
-  // written unit by unit would fail at its first half. So a pair goes out
-  // as one character, and a lead surrogate without its trail as the
-  // substitute the converter would give it.
-  const UChar32 substitute = 0xFFFD;
-  UChar unit = u_fgetc(input);
-  while (unit != U_EOF) {
-    UChar32 character = unit;
-    UChar following = u_fgetc(input);
-    if (U16_IS_LEAD(unit)) {
-      if (following != U_EOF && U16_IS_TRAIL(following)) {
-        character = U16_GET_SUPPLEMENTARY(unit, following);
-        following = u_fgetc(input);
-      } else {
-        character = substitute;
+const char* codepageOf(UConverter* converter) {
+  UErrorCode status = U_ZERO_ERROR;
+  const char* name = ucnv_getName(converter, &status);
+  return U_SUCCESS(status) && name ? name : "";
+}
+
+bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink) {
+  // Blocks of a few thousand units keep the converter's and the kernel's
+  // per-call costs out of the per-character loop. The converter carries a
+  // lead surrogate over from one block to the next, so a pair split by a
+  // block boundary is still one character.
+  const int32_t blockUnits = 4096;
+  UChar units[blockUnits];
+  char bytes[4 * blockUnits];
+  bool ended = false;
+  bool ok = true;
+  while (ok) {
+    int32_t count = ended ? 0 : u_file_read(units, blockUnits, input);
+    // A U+FFFF reads as the end of the file unit by unit, so it ends the
+    // text here as well.
+    for (int32_t i = 0; i < count; ++i) {
+      if (units[i] == U_EOF) {
+        count = i;
+        ended = true;
+        break;
       }
     }
-    if (u_fputc(character, output) == U_EOF)
-      return false;
-    unit = following;
+    if (count < blockUnits)
+      ended = true;
+    const UChar* source = units;
+    const UChar* sourceLimit = units + count;
+    UErrorCode status = U_BUFFER_OVERFLOW_ERROR;
+    while (ok && status == U_BUFFER_OVERFLOW_ERROR) {
+      status = U_ZERO_ERROR;
+      char* target = bytes;
+      ucnv_fromUnicode(converter, &target, bytes + sizeof bytes, &source,
+                       sourceLimit, nullptr, ended, &status);
+      if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+        ok = false;
+      else if (target > bytes)
+        ok = sink(bytes, static_cast<size_t>(target - bytes));
+    }
+    if (ended)
+      break;
   }
-  return true;
+  ucnv_reset(converter);
+  return ok;
 }
 
 bool closeTextFile(icu::LocalUFILEPointer& file) {

@@ -3,9 +3,12 @@
 #ifndef RUVO_LICENSE_CODEPAGE_FILE_H_
 #define RUVO_LICENSE_CODEPAGE_FILE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include <unicode/ucnv.h>
 #include <unicode/umachine.h>
 #include <unicode/ustdio.h>
 
@@ -23,8 +26,20 @@ bool isFifo(const std::string& path);
 icu::LocalUFILEPointer openTextInput(const std::string& path,
                                      const char* codepage);
 
-/// True when the directory exists afterwards (made with mode 0755) or an
-/// entry of that name already existed.
+/// How an optional input turned out: opened, not there (nothing at the
+/// name, a dangling link, or no regular file), or there but not readable.
+enum class InputState { opened, absent, failed };
+
+/// Opens `path` like openTextInput and tells, through `state`, an input
+/// that is simply not there from one that could not be opened (no access,
+/// no descriptors left, an I/O error): only the first may be left out.
+icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
+                                             const char* codepage,
+                                             InputState& state);
+
+/// True when the directory exists afterwards (made with mode 0755, its
+/// entry synced into the parent directory) or an entry of that name
+/// already existed.
 bool makeDirectory(const std::string& path);
 
 /// Makes every component of `path`; true when each was made or existed.
@@ -46,10 +61,18 @@ bool countCharacters(const std::string& path, const std::string& codepage,
 uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity);
 
-/// Copies the units of `input` to `output` until the end of `input`; true
-/// when every character was written. A surrogate pair is written as one
-/// character, a lone lead surrogate as U+FFFD.
-bool copyTextUnits(UFILE* input, UFILE* output);
+/// Takes converted bytes; false stops the conversion.
+using ByteSink = std::function<bool(const char* bytes, size_t size)>;
+
+/// Converts the units of `input`, up to its end or a U+FFFF (which ends a
+/// unit-by-unit read too), into the codepage of `converter` and hands the
+/// bytes to `sink` in blocks. A character the codepage lacks and a lone
+/// surrogate become the converter's substitute. True when every byte was
+/// taken; the converter is reset afterwards either way.
+bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink);
+
+/// The name of `converter`'s codepage as ICU reports it ("" when unknown).
+const char* codepageOf(UConverter* converter);
 
 /// The codepage of an open stream as ICU names it ("" when unknown).
 const char* codepageOf(UFILE* file);

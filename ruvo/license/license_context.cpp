@@ -1,10 +1,9 @@
 #include "license_context.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <fstream>
-
+#include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "options.h"
@@ -70,25 +69,27 @@ bool LicenseContext::prepareStatusPath(int& result) {
     result = 20;
     return false;
   }
-  std::string probe = statusPath + pathSeparator() + statusFileName;
-  // An earlier status file proves nothing about writing, but it is what a
-  // read-only status directory of a finished install looks like.
-  if (fileExists(probe))
-    return true;
-  {
-    // A FIFO is no place for a status file, and opening one would wait.
-    std::ofstream file;
-    if (!isFifo(probe))
-      file.open(probe.c_str(), std::ios::out | std::ios::trunc);
-    if (file.fail() || !file.is_open()) {
-      result = 21;
-      return false;
-    }
+  Directory status;
+  if (!status.open(statusPath)) {
+    result = 21;
+    return false;
   }
-  // Only a probe file goes again: a device, or a link to one, that stood at
-  // the name is not ours to remove.
+  // An earlier status file proves nothing about writing, but it is what a
+  // read-only status directory of a finished install looks like. Only a
+  // regular file counts, and a link at its name is not followed.
+  FileDescriptor earlier(openat(status.fd(), statusFileName,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st;
-  if (lstat(probe.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    remove(probe.c_str());
+  if (earlier.valid() && fstat(earlier.get(), &st) == 0 && S_ISREG(st.st_mode))
+    return true;
+  // The probe is created exclusively under a name of its own, the way the
+  // record's files are, so it proves what the record needs and can neither
+  // follow a planted link nor meet a name that is taken. It goes again when
+  // it is destroyed.
+  AtomicFile probe(status, statusFileName);
+  if (!probe.create()) {
+    result = 21;
+    return false;
+  }
   return true;
 }

@@ -12,6 +12,8 @@
 #include "language_set.h"
 #include "resource.h"
 
+class Directory;
+
 /// Stem of the agreement files, "LA".
 extern const char* const agreementFileStem;
 /// Stem of the information files, "LI".
@@ -58,8 +60,9 @@ class LicenseContext {
   /// and its licence files exist, false (nothing changed) otherwise.
   bool setLocale(const icu::Locale& newLocale);
 
-  /// Creates the status path and proves a file can be made in it; false
-  /// with `result` set to 20 (not creatable) or 21 (not writable).
+  /// Creates the status path and proves a file can be made in it (an
+  /// existing regular status.dat there passes without the test); false with
+  /// `result` set to 20 (not creatable) or 21 (not writable).
   bool prepareStatusPath(int& result);
 
   /// True when the LA and LI files of `code` both exist.
@@ -77,8 +80,9 @@ class LicenseContext {
 
   /// True when a valid status.dat is on record (status path, then master).
   bool hasValidStatus();
-  /// Records an acceptance: master status, copies, then status.dat.
-  /// True when the copies and the status.dat in licenseDir were written.
+  /// Records an acceptance: master status, copies, then status.dat, each
+  /// replaced atomically. True when the copies and the status.dat in
+  /// licenseDir are in place on stable storage.
   bool writeStatus();
   /// Writes the text copies of every language of the set into licenseDir.
   bool writeLicenseCopies();
@@ -93,6 +97,8 @@ class LicenseContext {
  private:
   /// licensePath + "/" + name.
   std::string licenseFilePath(const std::string& name) const;
+  /// writeLicenseCopies into the record directory already open.
+  bool writeLicenseCopiesIn(const Directory& record);
 
   std::string licensePath;
   std::string statusPath;

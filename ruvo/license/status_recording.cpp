@@ -1,13 +1,17 @@
 #include "status_recording.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <iostream>
+#include <istream>
+#include <streambuf>
 
+#include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "license_context.h"
@@ -21,38 +25,52 @@ const char* const statusKey = "Status=";
 const size_t statusLineSize = 80;
 const size_t dateSize = 50;
 
-// Appends the units of the UTF-16 file `inputPath` to `copy`; false (after
-// the diagnostic) when it cannot be opened or a unit cannot be written.
-bool appendLicenseFile(UFILE* copy, const std::string& copyPath,
-                       const std::string& inputPath, const char* kind) {
-  icu::LocalUFILEPointer input = openTextInput(inputPath, "UTF-16");
-  if (input.isNull()) {
-    debugLine(std::string("Unable to open ") + kind + " file " + inputPath);
-    return false;
+// An open descriptor read through a small buffer, so that the status line
+// is taken by the same stream rules whichever way the file was opened.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    ssize_t count;
+    do {
+      count = read(fd_, buffer_, sizeof buffer_);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0)
+      return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + count);
+    return traits_type::to_int_type(buffer_[0]);
   }
-  if (ruvoOptions[0]) {
-    debugOut() << debugPrefix() << "Reading " << kind << " file " << inputPath
-               << " in codepage " << codepageOf(input.getAlias()) << std::endl;
-  }
-  if (!copyTextUnits(input.getAlias(), copy)) {
-    debugLine("Problems writing to " + copyPath + " with " + inputPath);
-    return false;
-  }
-  return true;
+
+ private:
+  int fd_;
+  char buffer_[4096];
+};
+
+// The status file `name` in the directory `dirFd` (AT_FDCWD: `name` is a
+// path), or an invalid descriptor when there is no regular file at the
+// name. A link is not followed and a FIFO is not waited on.
+FileDescriptor openStatusFile(int dirFd, const std::string& name) {
+  FileDescriptor fd(openat(dirFd, name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (fd.valid() && (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+    return FileDescriptor();
+  return fd;
 }
 
-}  // namespace
-
-bool isValidStatusFile(const std::string& path) {
+bool isValidStatusAt(int dirFd, const std::string& name,
+                     const std::string& path) {
   const std::string validLine =
       std::string(statusKey) + std::to_string(acceptedStatus);
-  std::ifstream file;
-  if (!isFifo(path))
-    file.open(path.c_str());
-  if (!file.is_open()) {
+  FileDescriptor fd = openStatusFile(dirFd, name);
+  if (!fd.valid()) {
     debugLine("No status.dat found at " + path);
     return false;
   }
+  DescriptorBuffer buffer(fd.get());
+  std::istream file(&buffer);
   char line[statusLineSize] = "";
   // The line is taken by the length getline stored, not up to its first
   // zero byte, so that "Status=9" followed by a zero and anything else is
@@ -67,7 +85,6 @@ bool isValidStatusFile(const std::string& path) {
   readLine();
   while ((length == 0 || line[0] == '#') && file.good())
     readLine();
-  file.close();
   if (validLine == std::string(line, length)) {
     debugLine("Valid status.dat found at " + path);
     return true;
@@ -76,97 +93,268 @@ bool isValidStatusFile(const std::string& path) {
   return false;
 }
 
-bool writeStatusFile(const std::string& path) {
-  std::ofstream file;
-  if (!isFifo(path))
-    file.open(path.c_str(), std::ios::out | std::ios::trunc);
-  if (!file.is_open()) {
-    debugLine("Unable to open output file " + path);
-    return false;
-  }
+// The two lines of a status file written now.
+std::string statusFileText() {
   char date[dateSize] = "";
   time_t now = time(nullptr);
   struct tm local;
   if (localtime_r(&now, &local) == nullptr ||
       strftime(date, sizeof date, "%a %b %d %H:%M:%S %Z %Y", &local) == 0)
     date[0] = '\0';
-  file << "#" << date << "\n" << statusKey << acceptedStatus << "\n";
-  file.close();
-  // A status file cut short by a full disk must not count as a record, nor
-  // be left behind to look like one. Only a regular file is removed: the
-  // name may stand for a device, and a link is not ours to take away.
-  if (file.fail()) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      remove(path.c_str());
+  return std::string("#") + date + "\n" + statusKey +
+         std::to_string(acceptedStatus) + "\n";
+}
+
+// Converts the open UTF-16 `input` into `copy` in the default codepage.
+bool appendText(UFILE* input, UConverter* converter, AtomicFile& copy) {
+  return convertUnits(input, converter, [&copy](const char* bytes,
+                                                size_t size) {
+    return copy.write(bytes, size);
+  });
+}
+
+// ICU's default codepage converter, or null (after the diagnostic) when
+// ICU cannot open it.
+icu::LocalUConverterPointer openDefaultConverter(const std::string& path) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::LocalUConverterPointer converter(ucnv_open(nullptr, &status));
+  if (U_FAILURE(status)) {
+    debugLine("No converter for the default codepage to write " + path +
+              ": " + u_errorName(status));
+    return icu::LocalUConverterPointer();
+  }
+  return converter;
+}
+
+// Writes the copy of one language: its agreement followed by its
+// information, when that exists. Only an information file that is not
+// there is left out; one that cannot be opened fails the copy, so that a
+// copy is never silently shorter than the text.
+bool writeLanguageCopy(const Directory& directory, const std::string& name,
+                       const std::string& agreementPath,
+                       const std::string& informationPath) {
+  AtomicFile copy(directory, name);
+  const std::string copyPath = copy.path();
+  icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
+  if (converter.isNull())
+    return false;
+  if (!copy.create()) {
+    debugLine("Unable to create file " + copyPath);
+    errno = copy.error();
+    return false;
+  }
+  if (ruvoOptions[0]) {
+    debugOut() << debugPrefix() << "creating output file " << copyPath
+               << " in codepage " << codepageOf(converter.getAlias())
+               << std::endl;
+  }
+  struct Part {
+    const std::string& path;
+    const char* kind;
+    bool optional;
+  } parts[] = {{agreementPath, "LA", false}, {informationPath, "LI", true}};
+  for (const Part& part : parts) {
+    InputState state = InputState::failed;
+    icu::LocalUFILEPointer input =
+        openOptionalTextInput(part.path, "UTF-16", state);
+    if (state == InputState::absent && part.optional)
+      continue;
+    if (input.isNull()) {
+      debugLine(std::string("Unable to open ") + part.kind + " file " +
+                part.path);
+      return false;
+    }
+    if (ruvoOptions[0]) {
+      debugOut() << debugPrefix() << "Reading " << part.kind << " file "
+                 << part.path << " in codepage "
+                 << codepageOf(input.getAlias()) << std::endl;
+    }
+    if (!appendText(input.getAlias(), converter.getAlias(), copy)) {
+      debugLine("Problems writing to " + copyPath + " with " + part.path);
+      errno = copy.error();
+      return false;
+    }
+  }
+  if (!copy.commit()) {
+    debugLine("Problems writing to " + copyPath);
+    errno = copy.error();
+    return false;
+  }
+  return true;
+}
+
+// Writes the copy of a file that is the same for every language, when the
+// licence set has it.
+bool writeSharedCopy(const Directory& directory, const std::string& name,
+                     const std::string& inputPath) {
+  InputState state = InputState::failed;
+  icu::LocalUFILEPointer input =
+      openOptionalTextInput(inputPath, "UTF-16", state);
+  if (state == InputState::absent)
+    return true;
+  AtomicFile copy(directory, name);
+  const std::string copyPath = copy.path();
+  if (input.isNull()) {
+    debugLine("Unable to open input file " + inputPath +
+              " in codepage UTF-16");
+    return false;
+  }
+  icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
+  if (converter.isNull())
+    return false;
+  if (!copy.create()) {
+    debugLine("Unable to open output file " + copyPath + " in codepage ");
+    errno = copy.error();
+    return false;
+  }
+  if (ruvoOptions[0]) {
+    debugOut() << debugPrefix() << "input file " << inputPath
+               << " is in codepage " << codepageOf(input.getAlias())
+               << std::endl;
+    debugOut() << debugPrefix() << "output file " << copyPath
+               << " is in codepage " << codepageOf(converter.getAlias())
+               << std::endl;
+  }
+  if (!appendText(input.getAlias(), converter.getAlias(), copy) ||
+      !copy.commit()) {
+    debugLine("Problems writing to " + copyPath);
+    errno = copy.error();
+    return false;
+  }
+  return true;
+}
+
+// Opens the status path as given and the record directory beneath it,
+// creating that when `create` is set; a link standing in its place is
+// never followed.
+bool openRecordDirectory(const std::string& statusPath, bool create,
+                         Directory& status, Directory& record) {
+  if (!status.open(statusPath))
+    return false;
+  if (create && ruvoOptions[0])
+    debugOut() << debugPrefix() << "Calling mkdir("
+               << status.pathOf(licenseDirName) << ", " << directoryMode
+               << ");" << std::endl;
+  if (record.openBeneath(status, licenseDirName, create))
+    return true;
+  int error = errno;
+  if (ruvoOptions[0])
+    debugOut() << debugPrefix() << "Unable to open the directory "
+               << status.pathOf(licenseDirName) << ", errno = " << error
+               << std::endl;
+  errno = error;
+  return false;
+}
+
+}  // namespace
+
+bool isValidStatusFile(const std::string& path) {
+  return isValidStatusAt(AT_FDCWD, path, path);
+}
+
+bool isValidStatusFileIn(const Directory& directory, const std::string& name) {
+  return isValidStatusAt(directory.fd(), name, directory.pathOf(name));
+}
+
+bool writeStatusFile(const Directory& directory) {
+  AtomicFile file(directory, statusFileName);
+  if (!file.create()) {
+    debugLine("Unable to open output file " + file.path());
+    errno = file.error();
+    return false;
+  }
+  const std::string text = statusFileText();
+  if (!file.write(text.data(), text.size()) || !file.commit()) {
+    debugLine("Problems writing to " + file.path());
+    errno = file.error();
+    return false;
+  }
+  if (!directory.sync()) {
+    int error = errno;
+    debugLine("Unable to sync the directory " + directory.path());
+    errno = error;
     return false;
   }
   return true;
 }
 
 bool LicenseContext::hasValidStatus() {
-  if (isValidStatusFile(licenseDir + pathSeparator() + statusFileName))
-    return true;
-  return hasMasterPath &&
-         isValidStatusFile(masterPath + pathSeparator() + statusFileName);
+  Directory status, record;
+  if (openRecordDirectory(statusPath, false, status, record)) {
+    if (isValidStatusFileIn(record, statusFileName))
+      return true;
+  } else {
+    debugLine("No status.dat found at " + licenseDir + pathSeparator() +
+              statusFileName);
+  }
+  if (!hasMasterPath)
+    return false;
+  Directory master;
+  if (!master.open(masterPath)) {
+    debugLine("No status.dat found at " + masterPath + pathSeparator() +
+              statusFileName);
+    return false;
+  }
+  return isValidStatusFileIn(master, statusFileName);
 }
 
 bool LicenseContext::writeLicenseCopies() {
+  Directory status, record;
+  if (!openRecordDirectory(statusPath, true, status, record))
+    return false;
+  return writeLicenseCopiesIn(record);
+}
+
+bool LicenseContext::writeLicenseCopiesIn(const Directory& record) {
   debugLine("Writing license files...");
   for (unsigned i = 0; i < getLanguageCount(); ++i) {
     const LanguageEntry* entry = getLanguageEntry(i);
     std::string code = entry->code;
-    std::string agreementPath =
-        licenseFilePath(std::string(agreementFileStem) + "_" + code);
-    std::string informationPath =
-        licenseFilePath(std::string(informationFileStem) + "_" + code);
-    std::string copyPath = licenseDir + pathSeparator() +
-                           entry->displayName + copyExtension;
-
-    icu::LocalUFILEPointer copy(
-        isFifo(copyPath) ? nullptr
-                         : u_fopen(copyPath.c_str(), "w", nullptr, nullptr));
-    if (copy.isNull()) {
-      debugLine("Unable to create file " + copyPath);
+    if (!writeLanguageCopy(
+            record, std::string(entry->displayName) + copyExtension,
+            licenseFilePath(std::string(agreementFileStem) + "_" + code),
+            licenseFilePath(std::string(informationFileStem) + "_" + code)))
       return false;
-    }
-    if (ruvoOptions[0]) {
-      debugOut() << debugPrefix() << "creating output file " << copyPath
-                 << " in codepage " << codepageOf(copy.getAlias())
-                 << std::endl;
-    }
-    if (!appendLicenseFile(copy.getAlias(), copyPath, agreementPath, "LA"))
-      return false;
-    if (fileExists(informationPath) &&
-        !appendLicenseFile(copy.getAlias(), copyPath, informationPath, "LI"))
-      return false;
-    if (!closeTextFile(copy)) {
-      debugLine("Problems writing to " + copyPath);
-      return false;
-    }
   }
   for (const char* name : {nonVenrothFileName, noticesFileName}) {
-    std::string input = licenseFilePath(name);
-    if (!fileExists(input))
-      continue;
-    std::string output =
-        licenseDir + pathSeparator() + name + copyExtension;
-    if (!convertTextFile(input.c_str(), "UTF-16", output.c_str(), nullptr))
+    if (!writeSharedCopy(record, std::string(name) + copyExtension,
+                         licenseFilePath(name)))
       return false;
+  }
+  // The copies must be on record before the status that vouches for them.
+  if (!record.sync()) {
+    debugLine("Unable to sync the directory " + record.path());
+    return false;
   }
   return true;
 }
 
 bool LicenseContext::writeStatus() {
+  // The record directory comes first: when a link or a file stands in its
+  // place, nothing at all is written, the master status included.
+  Directory status, record;
+  if (!openRecordDirectory(statusPath, true, status, record)) {
+    int error = errno;
+    if (error == ELOOP || error == ENOTDIR)
+      std::cerr << "ruvo: " << licenseDir
+                << " is not a directory (a link or a file stands there); "
+                   "the acceptance was not recorded"
+                << std::endl;
+    if (ruvoOptions[0])
+      debugOut() << debugPrefix() << "Problem writing status files, errno = "
+                 << error << std::endl;
+    return false;
+  }
   if (hasMasterPath) {
     std::string masterStatus = masterPath + pathSeparator() + statusFileName;
-    if (makeDirectories(masterPath) && writeStatusFile(masterStatus))
+    Directory master;
+    if (makeDirectories(masterPath) && master.open(masterPath) &&
+        writeStatusFile(master))
       debugLine("Master status.dat written successfully to " + masterStatus);
     else
       debugLine("Unable to write the master status.dat to " + masterStatus);
   }
-  if (makeDirectories(licenseDir) && writeLicenseCopies() &&
-      writeStatusFile(licenseDir + pathSeparator() + statusFileName)) {
+  if (writeLicenseCopiesIn(record) && writeStatusFile(record)) {
     debugLine("All status and license files written successfully");
     return true;
   }

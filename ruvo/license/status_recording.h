@@ -4,12 +4,19 @@
 
 #include <string>
 
+class Directory;
+
 /// True when the first line of `path` that is neither empty nor a comment
-/// is exactly "Status=9".
+/// is exactly "Status=9". Only a regular file counts; a link at the last
+/// component of `path` is not followed, and nothing waits for a writer.
 bool isValidStatusFile(const std::string& path);
 
-/// Writes a status file: a "#" date line and "Status=9". True when the file
-/// was written completely.
-bool writeStatusFile(const std::string& path);
+/// isValidStatusFile for the entry `name` of `directory`.
+bool isValidStatusFileIn(const Directory& directory, const std::string& name);
+
+/// Replaces status.dat in `directory` with a "#" date line and "Status=9",
+/// atomically, and syncs the directory. True when the new file is in place
+/// on stable storage; otherwise whatever stood there is left as it was.
+bool writeStatusFile(const Directory& directory);
 
 #endif  // RUVO_LICENSE_STATUS_RECORDING_H_

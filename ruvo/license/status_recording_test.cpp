@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "atomic_file.h"
 #include "debug_capture.h"
 #include "test_support.h"
 
 using testing_support::ByteOrder;
 using testing_support::DebugCapture;
+using testing_support::listDirectory;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::RunOptions;
@@ -131,12 +133,19 @@ TEST(StatusFile, DiagnosticsNameThePath) {
 
 TEST(StatusFile, WrittenInTheRecordFormat) {
   TempDir dir;
-  ASSERT_TRUE(writeStatusFile(dir.file("status.dat")));
+  Directory directory;
+  ASSERT_TRUE(directory.open(dir.path()));
+  ASSERT_TRUE(writeStatusFile(directory));
   std::string content = readFile(dir.file("status.dat"));
   EXPECT_TRUE(isWellFormedStatus(content)) << content;
   EXPECT_TRUE(isValidStatusFile(dir.file("status.dat")));
-  EXPECT_FALSE(writeStatusFile(dir.file("missing/status.dat")));
-  EXPECT_FALSE(writeStatusFile("/dev/full"));
+  // Nothing but the status file is left in the directory.
+  EXPECT_EQ(std::vector<std::string>{"status.dat"}, listDirectory(dir.path()));
+
+  // A directory where not even root can create a file.
+  Directory proc;
+  ASSERT_TRUE(proc.open("/proc/self"));
+  EXPECT_FALSE(writeStatusFile(proc));
 }
 
 TEST(Recording, PresetAcceptanceWritesEveryCopyAndTheStatus) {
