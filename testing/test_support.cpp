@@ -107,15 +107,27 @@ void appendUtf16(std::string& out, unsigned unit, ByteOrder order) {
 
 }  // namespace
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/qztest_XXXXXX";
-  char* made = mkdtemp(pattern);
-  path_ = made ? made : "/tmp";
+TempDir::TempDir() : TempDir("/tmp") {}
+
+TempDir::TempDir(const std::string& parent) {
+  std::string pattern = parent + "/qztest_XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  made_ = mkdtemp(name.data()) != nullptr;
+  path_ = made_ ? name.data() : parent;
 }
 
 TempDir::~TempDir() {
-  if (path_ != "/tmp")
+  if (made_)
     removeTree(path_);
+}
+
+std::string TempDir::memoryParent() {
+  struct stat st;
+  if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) &&
+      access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return "/tmp";
 }
 
 std::string TempDir::file(const std::string& name) const {

@@ -12,8 +12,10 @@ namespace testing_support {
 /// (also when an assertion failed).
 class TempDir {
  public:
-  /// Makes the directory.
+  /// Makes the directory under /tmp.
   TempDir();
+  /// Makes the directory under `parent`.
+  explicit TempDir(const std::string& parent);
   /// Removes the directory and everything in it.
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -22,9 +24,13 @@ class TempDir {
   const std::string& path() const { return path_; }
   /// path() + "/" + name.
   std::string file(const std::string& name) const;
+  /// A parent in memory (/dev/shm where there is one, else /tmp), for tests
+  /// that sync files hundreds of times.
+  static std::string memoryParent();
 
  private:
   std::string path_;
+  bool made_ = false;
 };
 
 /// Byte orders of UTF-16 fixtures.

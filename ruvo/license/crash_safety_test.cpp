@@ -1,0 +1,469 @@
+// The record when a run dies or the disk fails under it: killed at every
+// call of the record phase, given ENOSPC and EIO at every write, sync and
+// close, and cut off by a power loss right after it reported 9. The calls
+// are made to fail by strace's fault injection; each file of the record
+// must be wholly the earlier one or wholly the new one afterwards.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "record_fixture.h"
+#include "status_recording.h"
+#include "test_support.h"
+
+using testing_support::earlierStatusText;
+using testing_support::listDirectory;
+using testing_support::pathExists;
+using testing_support::readFile;
+using testing_support::recordRunOptions;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::set3Arguments;
+using testing_support::splitLines;
+using testing_support::TaggedLicenseSet;
+using testing_support::TempDir;
+
+namespace {
+
+const char* const strace = "/usr/bin/strace";
+
+bool haveStrace() {
+  if (access(strace, X_OK) != 0)
+    return false;
+  RunOptions options;
+  options.inputFromDevNull = true;
+  return runProgram(strace, {"-o", "/dev/null", "true"}, options).exitCode ==
+         0;
+}
+
+#define SKIP_WITHOUT_STRACE()                                               \
+  if (!haveStrace())                                                        \
+  GTEST_SKIP() << "strace cannot trace here; the fault injection is not " \
+                  "tested"
+
+// Runs ruvo under strace with `straceArgs` (trace and inject options).
+RunResult runTraced(const std::vector<std::string>& straceArgs,
+                    const std::vector<std::string>& ruvoArgs) {
+  std::vector<std::string> args = {"-f", "-qq"};
+  args.insert(args.end(), straceArgs.begin(), straceArgs.end());
+  args.push_back(RUVO_BINARY);
+  args.insert(args.end(), ruvoArgs.begin(), ruvoArgs.end());
+  return runProgram(strace, args, recordRunOptions());
+}
+
+// One traced call, as strace prints it.
+struct Call {
+  std::string name;
+  std::vector<std::string> args;
+  long result;
+};
+
+std::vector<Call> parseTrace(const std::string& log) {
+  std::vector<Call> calls;
+  static const std::regex line(R"(^(?:\d+ +)?(\w+)\((.*)\)\s+= (-?\d+).*$)");
+  for (const std::string& text : splitLines(log)) {
+    std::smatch match;
+    if (!std::regex_match(text, match, line))
+      continue;
+    Call call;
+    call.name = match[1];
+    std::stringstream args(match[2]);
+    std::string arg;
+    while (std::getline(args, arg, ',')) {
+      size_t start = arg.find_first_not_of(' ');
+      std::string trimmed = start == std::string::npos ? "" : arg.substr(start);
+      if (trimmed.size() >= 2 && trimmed.front() == '"' &&
+          trimmed.back() == '"')
+        trimmed = trimmed.substr(1, trimmed.size() - 2);
+      call.args.push_back(trimmed);
+    }
+    call.result = std::stol(match[3]);
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+// The calls `syscall` of the record phase of a run that succeeds, as the
+// numbers strace's injection counts them by (1 for the first call of the
+// run). The record phase begins where the run makes or opens the record
+// directory;
+// with `ofCreatedFiles`, only calls on the descriptors of files the run
+// created count.
+std::vector<int> recordPhaseCalls(const std::string& syscall,
+                                  const std::vector<std::string>& ruvoArgs,
+                                  const std::string& log,
+                                  bool ofCreatedFiles = false) {
+  runTraced({"-o", log, "-e", "trace=openat,mkdirat," + syscall}, ruvoArgs);
+  std::vector<int> numbers;
+  std::set<long> created;
+  bool recordPhase = false;
+  int count = 0;
+  for (const Call& call : parseTrace(readFile(log))) {
+    if (call.name == "mkdirat" && call.args.size() >= 2 &&
+        call.args[1] == "license")
+      recordPhase = true;
+    if (call.name == "openat" && call.args.size() >= 3) {
+      if (call.args[1] == "license" &&
+          call.args[2].find("O_DIRECTORY") != std::string::npos)
+        recordPhase = true;
+      if (call.result >= 0 && call.args[2].find("O_CREAT") != std::string::npos)
+        created.insert(call.result);
+    }
+    if (call.name != syscall)
+      continue;
+    ++count;
+    bool onCreated =
+        !call.args.empty() && created.count(std::atol(call.args[0].c_str()));
+    if (recordPhase && (!ofCreatedFiles || onCreated))
+      numbers.push_back(count);
+    if (syscall == "close" && onCreated)
+      created.erase(std::atol(call.args[0].c_str()));
+  }
+  return numbers;
+}
+
+// The state of a record directory as name -> content; only final names,
+// since temporary files of a killed run are never read by anyone.
+std::map<std::string, std::string> finalFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : listDirectory(dir)) {
+    if (name[0] != '.')
+      files[name] = readFile(dir + "/" + name);
+  }
+  return files;
+}
+
+// A status file as ruvo writes it: a date line and the status line.
+bool isValidStatusText(const std::string& text) {
+  return text.size() > 11 && text[0] == '#' &&
+         text.compare(text.size() - 10, 10, "\nStatus=9\n") == 0 &&
+         text.find('\n') == text.size() - 10;
+}
+
+// A record is sound when every file in it is wholly one of its two
+// versions (absent counts as the earlier version of a first record) and a
+// valid status file vouches only for a complete new set of copies.
+::testing::AssertionResult isSound(
+    const std::map<std::string, std::string>& files,
+    const TaggedLicenseSet& earlier, bool hadEarlier,
+    const TaggedLicenseSet& next) {
+  for (const auto& file : files) {
+    if (file.first == "status.dat") {
+      if (file.second != earlierStatusText() && !isValidStatusText(file.second))
+        return ::testing::AssertionFailure() << "status.dat: " << file.second;
+      continue;
+    }
+    auto before = earlier.copies().find(file.first);
+    auto after = next.copies().find(file.first);
+    bool isEarlier = hadEarlier && before != earlier.copies().end() &&
+                     file.second == before->second;
+    bool isNext = after != next.copies().end() && file.second == after->second;
+    if (!isEarlier && !isNext)
+      return ::testing::AssertionFailure()
+             << file.first << " is neither version (" << file.second.size()
+             << " bytes)";
+  }
+  auto status = files.find("status.dat");
+  bool newStatus =
+      status != files.end() && status->second != earlierStatusText();
+  if (newStatus) {
+    for (const auto& copy : next.copies()) {
+      auto found = files.find(copy.first);
+      if (found == files.end() || found->second != copy.second)
+        return ::testing::AssertionFailure()
+               << "a new status.dat vouches for an old or missing "
+               << copy.first;
+    }
+  }
+  if (!hadEarlier && status == files.end())
+    return ::testing::AssertionSuccess();
+  if (hadEarlier && status == files.end())
+    return ::testing::AssertionFailure() << "the earlier status.dat is gone";
+  return ::testing::AssertionSuccess();
+}
+
+
+struct Scenario {
+  const char* name;
+  bool earlierRecord;
+};
+
+const Scenario scenarios[] = {{"first record", false}, {"re-record", true}};
+
+TEST(CrashDuringRecord, EveryFileIsWhollyOldOrWhollyNewAfterAKillAnywhere) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A killed run executes none of its own code after the kill, so the
+  // sanitizers have nothing to find here; the release build runs it.
+  GTEST_SKIP() << "runs in the build without sanitizers";
+#endif
+  SKIP_WITHOUT_STRACE();
+  TaggedLicenseSet earlier("earlier", 5000), next("next", 6000);
+  TempDir work;
+  for (const Scenario& scenario : scenarios) {
+    for (const char* syscall :
+         {"openat", "write", "fsync", "close", "renameat", "mkdirat"}) {
+      TempDir status(TempDir::memoryParent());
+      std::vector<std::string> args = set3Arguments(
+          next.path(), status.path(), {"-t", "5", "-m", status.file("m")});
+      if (scenario.earlierRecord)
+        earlier.writeRecord(status.file("license"));
+      std::vector<int> calls =
+          recordPhaseCalls(syscall, args, work.file("calls.log"));
+      EXPECT_FALSE(calls.empty());
+      for (int n : calls) {
+        SCOPED_TRACE(std::string(scenario.name) + ", killed at " + syscall +
+                     " #" + std::to_string(n));
+        TempDir run(TempDir::memoryParent());
+        if (scenario.earlierRecord)
+          earlier.writeRecord(run.file("license"));
+        std::vector<std::string> runArgs = set3Arguments(
+            next.path(), run.path(), {"-t", "5", "-m", run.file("m")});
+        RunResult killed = runTraced(
+            {"-o", "/dev/null", "-e", std::string("trace=") + syscall, "-e",
+             std::string("inject=") + syscall +
+                 ":signal=KILL:when=" + std::to_string(n)},
+            runArgs);
+        ASSERT_EQ(128 + 9, killed.exitCode) << killed.out << killed.err;
+        EXPECT_TRUE(isSound(finalFiles(run.file("license")), earlier,
+                            scenario.earlierRecord, next));
+        // The master's status is wholly old (absent) or wholly new.
+        if (pathExists(run.file("m/status.dat"))) {
+          EXPECT_TRUE(isValidStatusText(readFile(run.file("m/status.dat"))));
+        }
+        // A record that was there is still an acceptance for the next run.
+        if (scenario.earlierRecord) {
+          EXPECT_TRUE(isValidStatusFile(run.file("license/status.dat")));
+        }
+      }
+    }
+  }
+}
+
+TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
+  SKIP_WITHOUT_STRACE();
+  TaggedLicenseSet earlier("earlier", 5000), next("next", 6000);
+  TempDir work;
+  struct Fault {
+    const char* syscall;
+    const char* error;
+  } faults[] = {
+      {"write", "ENOSPC"}, {"write", "EIO"}, {"fsync", "EIO"},
+      {"fsync", "ENOSPC"}, {"close", "EIO"}, {"renameat", "EIO"},
+  };
+  for (const Fault& fault : faults) {
+    TempDir status(TempDir::memoryParent());
+    earlier.writeRecord(status.file("license"));
+    std::vector<std::string> args =
+        set3Arguments(next.path(), status.path(), {"-t", "5"});
+    // A failed close of a licence file that was only read loses nothing.
+    std::vector<int> calls = recordPhaseCalls(fault.syscall, args,
+                                              work.file("calls.log"), true);
+    ASSERT_FALSE(calls.empty());
+    for (int n : calls) {
+      SCOPED_TRACE(std::string(fault.error) + " at " + fault.syscall + " #" +
+                   std::to_string(n));
+      TempDir run(TempDir::memoryParent());
+      earlier.writeRecord(run.file("license"));
+      RunResult failed = runTraced(
+          {"-o", "/dev/null", "-e", std::string("trace=") + fault.syscall,
+           "-e",
+           std::string("inject=") + fault.syscall + ":error=" + fault.error +
+               ":when=" + std::to_string(n)},
+          set3Arguments(next.path(), run.path(), {"-t", "5"}));
+      auto files = finalFiles(run.file("license"));
+      EXPECT_TRUE(isSound(files, earlier, true, next));
+      // 15, with the earlier status.dat in place. Only a fault after its
+      // rename, when nothing can be taken back, leaves the new one (and
+      // the complete new record it vouches for).
+      EXPECT_EQ(15, failed.exitCode) << failed.out << failed.err;
+      if (files["status.dat"] != earlierStatusText()) {
+        EXPECT_EQ(calls.back(), n) << "the new status.dat replaced the "
+                                      "earlier one before the last call";
+      }
+      for (const std::string& name : listDirectory(run.file("license")))
+        EXPECT_NE('.', name[0]) << "left over: " << name;
+    }
+  }
+}
+
+std::string parentOf(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
+
+TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {
+  SKIP_WITHOUT_STRACE();
+  TaggedLicenseSet licenses("new", 20000);
+  TempDir top, work;
+  RunResult run = runTraced(
+      {"-o", work.file("trace.log"), "-s", "256", "-e",
+       "trace=openat,write,fsync,close,renameat,mkdir,mkdirat,exit_group"},
+      set3Arguments(licenses.path(), top.file("new/status"),
+                    {"-t", "5", "-m", top.file("master")}));
+  ASSERT_EQ(9, run.exitCode) << run.err;
+  std::vector<Call> calls = parseTrace(readFile(work.file("trace.log")));
+  ASSERT_FALSE(calls.empty());
+
+  std::map<long, std::string> openNames;  // descriptor -> name it opened
+  std::map<long, bool> synced;            // descriptor -> synced since write
+  std::set<long> unsyncedDirectories;     // renamed or made into, not synced
+  std::set<std::string> unsyncedParents;  // of directories made by path
+  int renames = 0;
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.name);
+    if (call.name == "openat" && call.result >= 0) {
+      openNames[call.result] = call.args[1];
+      synced[call.result] = true;
+    } else if (call.name == "write") {
+      synced[std::stol(call.args[0])] = false;
+    } else if (call.name == "fsync") {
+      long fd = std::stol(call.args[0]);
+      synced[fd] = true;
+      unsyncedDirectories.erase(fd);
+      unsyncedParents.erase(openNames[fd]);
+    } else if (call.name == "close") {
+      long fd = std::stol(call.args[0]);
+      const std::string& name = openNames[fd];
+      if (!name.empty() && name[0] == '.') {
+        EXPECT_TRUE(synced[fd]) << name << " closed before it was synced";
+      }
+      EXPECT_FALSE(unsyncedDirectories.count(fd)) << name;
+      openNames.erase(fd);
+    } else if (call.name == "renameat") {
+      ++renames;
+      const std::string& temporary = call.args[1];
+      EXPECT_EQ('.', temporary[0]) << temporary;
+      for (const auto& open : openNames)
+        EXPECT_NE(temporary, open.second) << "renamed while still open";
+      // A status file is renamed into place only when everything renamed
+      // before it (the copies it vouches for) is on record.
+      if (call.args[3] == "status.dat") {
+        EXPECT_TRUE(unsyncedDirectories.empty()) << "status.dat too early";
+      }
+      unsyncedDirectories.insert(std::stol(call.args[0]));
+    } else if (call.name == "mkdirat" && call.result == 0) {
+      unsyncedDirectories.insert(std::stol(call.args[0]));
+    } else if (call.name == "mkdir" && call.result == 0) {
+      unsyncedParents.insert(parentOf(call.args[0]));
+    } else if (call.name == "exit_group") {
+      EXPECT_TRUE(unsyncedDirectories.empty()) << "exit before a sync";
+      EXPECT_TRUE(unsyncedParents.empty())
+          << "exit before " << *unsyncedParents.begin() << " was synced";
+    }
+  }
+  EXPECT_EQ(13 + 2 + 1 + 1, renames);  // copies, status.dat, the master's
+}
+
+// An ext4 file system in an image file on a loop device, for the object's
+// lifetime; unmounted and detached on destruction.
+class LoopFileSystem {
+ public:
+  LoopFileSystem() {
+    RunOptions quiet;
+    quiet.inputFromDevNull = true;
+    int fd = open(image().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ftruncate(fd, 32 << 20) != 0) {
+      problem_ = "cannot make the image file";
+      if (fd >= 0)
+        close(fd);
+      return;
+    }
+    close(fd);
+    if (runProgram("/sbin/mkfs.ext4", {"-q", "-F", image()}, quiet).exitCode) {
+      problem_ = "mkfs.ext4 failed";
+      return;
+    }
+    RunResult loop =
+        runProgram("/sbin/losetup", {"--find", "--show", image()}, quiet);
+    if (loop.exitCode != 0 || loop.out.empty()) {
+      problem_ = "loop devices are missing here (losetup: " + loop.err + ")";
+      return;
+    }
+    device_ = loop.out.substr(0, loop.out.find('\n'));
+    mkdir(mountPoint().c_str(), 0755);
+    if (mount(device_.c_str(), mountPoint().c_str(), "ext4", 0, "") != 0) {
+      problem_ = "cannot mount " + device_;
+      return;
+    }
+    mounted_ = true;
+  }
+  ~LoopFileSystem() {
+    if (mounted_)
+      umount2(mountPoint().c_str(), MNT_DETACH);
+    if (!device_.empty()) {
+      RunOptions quiet;
+      quiet.inputFromDevNull = true;
+      runProgram("/sbin/losetup", {"-d", device_}, quiet);
+    }
+  }
+  LoopFileSystem(const LoopFileSystem&) = delete;
+  LoopFileSystem& operator=(const LoopFileSystem&) = delete;
+
+  /// Empty when the file system is mounted, else why not.
+  const std::string& problem() const { return problem_; }
+  std::string image() const { return work_.file("fs.img"); }
+  std::string mountPoint() const { return work_.file("mnt"); }
+  std::string file(const std::string& name) const { return work_.file(name); }
+
+ private:
+  TempDir work_;
+  std::string device_;
+  std::string problem_;
+  bool mounted_ = false;
+};
+
+TEST(PowerLoss, ImageTakenRightAfterAnAcceptanceHoldsTheWholeRecord) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root for a loop device";
+  LoopFileSystem fs;
+  if (!fs.problem().empty()) {
+    std::printf("PowerLoss: %s; the power-loss test did not run\n",
+                fs.problem().c_str());
+    GTEST_SKIP() << fs.problem() << "; the power-loss test did not run";
+  }
+  TaggedLicenseSet licenses("new", 20000);
+  RunResult run = runProgram(
+      RUVO_BINARY,
+      set3Arguments(licenses.path(), fs.mountPoint() + "/new/status",
+                    {"-t", "5"}),
+      recordRunOptions());
+  ASSERT_EQ(9, run.exitCode) << run.err;
+  // What a power cut leaves: the blocks the loop device has received, read
+  // from the image at once, before the kernel writes back anything else.
+  ASSERT_TRUE(testing_support::writeFile(fs.file("copy.img"),
+                                         readFile(fs.image())));
+
+  RunOptions quiet;
+  quiet.inputFromDevNull = true;
+  RunResult check = runProgram("/sbin/e2fsck", {"-fy", fs.file("copy.img")},
+                               quiet);
+  EXPECT_LE(check.exitCode, 1) << check.out << check.err;
+  auto fileInImage = [&](const std::string& name) {
+    return runProgram("/sbin/debugfs",
+                      {"-R", "cat /new/status/license/" + name,
+                       fs.file("copy.img")},
+                      quiet)
+        .out;
+  };
+  EXPECT_TRUE(isValidStatusText(fileInImage("status.dat")));
+  for (const auto& copy : licenses.copies()) {
+    std::string found = fileInImage(copy.first);
+    EXPECT_TRUE(found == copy.second)
+        << copy.first << ": " << found.size() << " of " << copy.second.size()
+        << " bytes survive";
+  }
+}
+
+}  // namespace
