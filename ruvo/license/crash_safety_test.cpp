@@ -303,6 +303,26 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, path.rfind('/'));
 }
 
+TEST(FailingDisk, InformationFileThatCannotBeOpenedFailsTheRecord) {
+  SKIP_WITHOUT_STRACE();
+  // Out of descriptors, out of memory, no access: the information file is
+  // there but cannot be read, and a copy without it would be silently short.
+  TaggedLicenseSet earlier("earlier", 64), next("next", 64);
+  for (const char* error : {"EMFILE", "ENOMEM", "EACCES", "EIO"}) {
+    SCOPED_TRACE(error);
+    TempDir run(TempDir::memoryParent());
+    earlier.writeRecord(run.file("license"));
+    RunResult failed = runTraced(
+        {"-o", "/dev/null", "-P", next.path() + "/LI_de", "-e",
+         "trace=openat", "-e", std::string("inject=openat:error=") + error},
+        set3Arguments(next.path(), run.path(), {"-t", "5"}));
+    EXPECT_EQ(15, failed.exitCode);
+    auto files = finalFiles(run.file("license"));
+    EXPECT_EQ(earlierStatusText(), files["status.dat"]);
+    EXPECT_EQ(earlier.copies().at("German.txt"), files["German.txt"]);
+  }
+}
+
 TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {
   SKIP_WITHOUT_STRACE();
   TaggedLicenseSet licenses("new", 20000);
