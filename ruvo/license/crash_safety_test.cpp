@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,7 +60,11 @@ RunResult runTraced(const std::vector<std::string>& straceArgs,
   args.insert(args.end(), straceArgs.begin(), straceArgs.end());
   args.push_back(RUVO_BINARY);
   args.insert(args.end(), ruvoArgs.begin(), ruvoArgs.end());
-  return runProgram(strace, args, recordRunOptions());
+  RunOptions options = recordRunOptions();
+  // LeakSanitizer cannot work in a traced process; the sanitizer build's
+  // other checks still run.
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  return runProgram(strace, args, options);
 }
 
 // One traced call, as strace prints it.
@@ -73,14 +76,18 @@ struct Call {
 
 std::vector<Call> parseTrace(const std::string& log) {
   std::vector<Call> calls;
-  static const std::regex line(R"(^(?:\d+ +)?(\w+)\((.*)\)\s+= (-?\d+).*$)");
-  for (const std::string& text : splitLines(log)) {
-    std::smatch match;
-    if (!std::regex_match(text, match, line))
+  for (std::string text : splitLines(log)) {
+    // "[pid ]name(arg, arg, ...) = result[ ERRNO (text)]"
+    size_t name = text.find_first_not_of("0123456789 ");
+    size_t open = text.find('(');
+    size_t equals = text.rfind(" = ");
+    size_t close = equals == std::string::npos ? equals : text.rfind(')', equals);
+    if (name == std::string::npos || open == std::string::npos ||
+        close == std::string::npos || open < name || close < open)
       continue;
     Call call;
-    call.name = match[1];
-    std::stringstream args(match[2]);
+    call.name = text.substr(name, open - name);
+    std::stringstream args(text.substr(open + 1, close - open - 1));
     std::string arg;
     while (std::getline(args, arg, ',')) {
       size_t start = arg.find_first_not_of(' ');
@@ -90,7 +97,7 @@ std::vector<Call> parseTrace(const std::string& log) {
         trimmed = trimmed.substr(1, trimmed.size() - 2);
       call.args.push_back(trimmed);
     }
-    call.result = std::stol(match[3]);
+    call.result = std::atol(text.c_str() + equals + 3);
     calls.push_back(call);
   }
   return calls;
@@ -106,7 +113,8 @@ std::vector<int> recordPhaseCalls(const std::string& syscall,
                                   const std::vector<std::string>& ruvoArgs,
                                   const std::string& log,
                                   bool ofCreatedFiles = false) {
-  runTraced({"-o", log, "-e", "trace=openat,mkdirat," + syscall}, ruvoArgs);
+  runTraced({"-o", log, "-e", "trace=openat,mkdirat,close," + syscall},
+            ruvoArgs);
   std::vector<int> numbers;
   std::set<long> created;
   bool recordPhase = false;
@@ -122,15 +130,16 @@ std::vector<int> recordPhaseCalls(const std::string& syscall,
       if (call.result >= 0 && call.args[2].find("O_CREAT") != std::string::npos)
         created.insert(call.result);
     }
-    if (call.name != syscall)
-      continue;
-    ++count;
-    bool onCreated =
-        !call.args.empty() && created.count(std::atol(call.args[0].c_str()));
-    if (recordPhase && (!ofCreatedFiles || onCreated))
-      numbers.push_back(count);
-    if (syscall == "close" && onCreated)
-      created.erase(std::atol(call.args[0].c_str()));
+    long fd = call.args.empty() ? -1 : std::atol(call.args[0].c_str());
+    bool onCreated = created.count(fd) != 0;
+    if (call.name == syscall) {
+      ++count;
+      if (recordPhase && (!ofCreatedFiles || onCreated))
+        numbers.push_back(count);
+    }
+    // A descriptor number is used again after its close.
+    if (call.name == "close")
+      created.erase(fd);
   }
   return numbers;
 }
@@ -268,9 +277,12 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
     earlier.writeRecord(status.file("license"));
     std::vector<std::string> args =
         set3Arguments(next.path(), status.path(), {"-t", "5"});
-    // A failed close of a licence file that was only read loses nothing.
-    std::vector<int> calls = recordPhaseCalls(fault.syscall, args,
-                                              work.file("calls.log"), true);
+    // A failed close of a licence file that was only read loses nothing,
+    // and the sanitizers' own writes are not ruvo's.
+    bool onCreatedFiles = std::string(fault.syscall) == "close" ||
+                          std::string(fault.syscall) == "write";
+    std::vector<int> calls = recordPhaseCalls(
+        fault.syscall, args, work.file("calls.log"), onCreatedFiles);
     ASSERT_FALSE(calls.empty());
     for (int n : calls) {
       SCOPED_TRACE(std::string(fault.error) + " at " + fault.syscall + " #" +
