@@ -1,7 +1,10 @@
 // The built sample licence set: every file ruvo needs for language set 5 is
-// there, is UTF-16 with a mark, says exactly what its UTF-8 source says, and
-// is long enough to page through.
+// there, is UTF-16 with a mark, says exactly what its UTF-8 source says, is
+// long enough to page through, and every translation keeps the line
+// structure and the numbered sections of the English text.
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,199 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<const char*>& info) {
       return std::string(info.param);
     });
+
+// --- Translations keep the structure of the English text --------------------
+// Translators keep the English lines: as many lines, the empty lines in the
+// same places, and the same number at the start of every numbered line
+// ("1. Definitions", "2.1 The Program ..."). So a section that went missing,
+// was merged or renumbered shows up as a difference here.
+
+// The number that opens a numbered line ("1." or "2.1"), "" for other lines.
+std::string leadingNumber(const std::string& line) {
+  static const std::regex numbered("^([0-9]+(\\.[0-9]+)*\\.?) ");
+  std::smatch match;
+  return std::regex_search(line, match, numbered) ? match[1].str()
+                                                  : std::string();
+}
+
+// The start of a line for a message, cut at a whole UTF-8 character.
+std::string excerpt(const std::string& line) {
+  const size_t limit = 48;
+  if (line.size() <= limit)
+    return "\"" + line + "\"";
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+    --end;
+  return "\"" + line.substr(0, end) + "...\"";
+}
+
+struct NumberedLine {
+  size_t lineNumber;  // from 1
+  std::string number;
+};
+
+std::vector<NumberedLine> numberedLines(const std::vector<std::string>& lines) {
+  std::vector<NumberedLine> numbered;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string number = leadingNumber(lines[i]);
+    if (!number.empty())
+      numbered.push_back({i + 1, number});
+  }
+  return numbered;
+}
+
+// What a line is to the structure: empty, numbered (and its number) or text.
+std::string lineKind(const std::string& line) {
+  if (line.empty())
+    return "empty";
+  const std::string number = leadingNumber(line);
+  return number.empty() ? "a text line" : "numbered \"" + number + "\"";
+}
+
+/// A text of the sample set, named as in the set ("LA_de"), by its lines.
+struct NamedLines {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+// The first place where `translation` departs from the structure of
+// `english`, "" when it keeps it: the numbered lines in order first, then
+// the kind of every line and the number of lines.
+std::string structureDifference(const NamedLines& english,
+                                const NamedLines& translation) {
+  const std::vector<NumberedLine> expected = numberedLines(english.lines);
+  const std::vector<NumberedLine> actual = numberedLines(translation.lines);
+  for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+    const std::string position = "numbered line " + std::to_string(i + 1);
+    if (i == actual.size()) {
+      const NumberedLine& missing = expected[i];
+      return translation.name + " has no " + position + "; " + english.name +
+             " has " + excerpt(english.lines[missing.lineNumber - 1]) +
+             " (line " + std::to_string(missing.lineNumber) + ")";
+    }
+    const NumberedLine& found = actual[i];
+    const std::string shown = excerpt(translation.lines[found.lineNumber - 1]) +
+                              " (line " + std::to_string(found.lineNumber) +
+                              ")";
+    if (i == expected.size())
+      return translation.name + " " + position + " " + shown +
+             " is one more than " + english.name + " has";
+    if (expected[i].number != found.number)
+      return translation.name + " " + position + " is " + shown + ", " +
+             english.name + " has " +
+             excerpt(english.lines[expected[i].lineNumber - 1]) + " (line " +
+             std::to_string(expected[i].lineNumber) + ")";
+  }
+  const size_t common =
+      std::min(english.lines.size(), translation.lines.size());
+  for (size_t i = 0; i < common; ++i) {
+    const std::string expectedKind = lineKind(english.lines[i]);
+    const std::string actualKind = lineKind(translation.lines[i]);
+    if (expectedKind != actualKind)
+      return translation.name + " line " + std::to_string(i + 1) + " is " +
+             actualKind + ", in " + english.name + " it is " + expectedKind;
+  }
+  if (english.lines.size() != translation.lines.size())
+    return translation.name + " has " +
+           std::to_string(translation.lines.size()) + " lines, " +
+           english.name + " " + std::to_string(english.lines.size());
+  return "";
+}
+
+NamedLines sourceLines(const std::string& name) {
+  return {name, testing_support::splitLines(
+                    testing_support::readFile(sourcePath(name)))};
+}
+
+std::vector<std::string> translatedFileNames() {
+  std::vector<std::string> names;
+  for (const char* code : languageCodes) {
+    if (std::string(code) == "en")
+      continue;
+    names.push_back(std::string("LA_") + code);
+    names.push_back(std::string("LI_") + code);
+  }
+  return names;
+}
+
+class SampleTranslation : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SampleTranslation, KeepsTheLinesAndNumberedSectionsOfTheEnglishText) {
+  const std::string& name = GetParam();
+  const NamedLines english = sourceLines(name.substr(0, 3) + "en");
+  ASSERT_FALSE(english.lines.empty()) << english.name << " is empty";
+  EXPECT_EQ("", structureDifference(english, sourceLines(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Set5, SampleTranslation, ::testing::ValuesIn(translatedFileNames()),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+      return info.param;
+    });
+
+TEST(SampleStructure, DifferenceNamesTheFirstDeparture) {
+  const NamedLines english = {
+      "LA_en", {"TITLE", "", "1. Scope", "", "1.1 Some text.", "",
+                "2. Terms", "", "Closing text."}};
+  // 48 bytes of this line end inside its 22nd two-byte character.
+  const std::string umlauts21 = [] {
+    std::string text;
+    for (int i = 0; i < 21; ++i)
+      text += "\xC3\xBC";
+    return text;
+  }();
+  const std::string longClauseShown = "1.2 x" + umlauts21;
+  const std::string longClause = longClauseShown + umlauts21;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string difference;
+  } cases[] = {
+      {"other words, same structure",
+       {"TITEL", "", "1. Umfang", "", "1.1 Etwas Text.", "", "2. Bedingungen",
+        "", "Schluss."},
+       ""},
+      {"a clause left out",
+       {"TITEL", "", "1. Umfang", "", "2. Bedingungen", "", "Schluss."},
+       "LA_xx numbered line 2 is \"2. Bedingungen\" (line 5), LA_en has "
+       "\"1.1 Some text.\" (line 5)"},
+      {"the last section left out",
+       {"TITEL", "", "1. Umfang", "", "1.1 Etwas Text.", "", "", "",
+        "Schluss."},
+       "LA_xx has no numbered line 3; LA_en has \"2. Terms\" (line 7)"},
+      {"a section added",
+       {"TITEL", "", "1. Umfang", "", "1.1 Etwas Text.", "", "2. Bedingungen",
+        "", "3. Schluss."},
+       "LA_xx numbered line 4 \"3. Schluss.\" (line 9) is one more than LA_en "
+       "has"},
+      {"a number written another way",
+       {"TITEL", "", "1 Umfang", "", "1.1 Etwas Text.", "", "2. Bedingungen",
+        "", "Schluss."},
+       "LA_xx numbered line 1 is \"1 Umfang\" (line 3), LA_en has "
+       "\"1. Scope\" (line 3)"},
+      {"two paragraphs merged",
+       {"TITEL", "", "1. Umfang", "", "1.1 Etwas Text.", "", "2. Bedingungen",
+        "Schluss."},
+       "LA_xx line 8 is a text line, in LA_en it is empty"},
+      {"an empty line added at the end",
+       {"TITEL", "", "1. Umfang", "", "1.1 Etwas Text.", "", "2. Bedingungen",
+        "", "Schluss.", ""},
+       "LA_xx has 10 lines, LA_en 9"},
+      {"a long line shown cut at a whole character",
+       {"TITEL", "", "1. Umfang", "", longClause, "", "2. Bedingungen", "",
+        "Schluss."},
+       "LA_xx numbered line 2 is \"" + longClauseShown +
+           "...\" (line 5), LA_en has \"1.1 Some text.\" (line 5)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.difference, structureDifference(english, {"LA_xx", c.lines}))
+        << c.what;
+
+  // The real English agreement, measured against itself.
+  const NamedLines agreement = sourceLines("LA_en");
+  EXPECT_FALSE(numberedLines(agreement.lines).empty());
+  EXPECT_EQ("", structureDifference(agreement, agreement));
+}
 
 TEST(SampleLicenseSet, EnglishAgreementHasAtLeast2000Words) {
   DecodedText text;

@@ -103,7 +103,7 @@ TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
       {"en_GB", false, englishContinue + ", \"3\" Print.\n"},
       {"de_DE", true,
        germanContinue +
-           ", \"3\" Drucken, \"4\" Nicht-Venroth-Bedingungen lesen, "
+           ", \"3\" Drucken, \"4\" Bedingungen von Drittanbietern lesen, "
            "\"5\" English.\n"},
       {"de", false, germanContinue + ", \"3\" Drucken, \"5\" English.\n"},
   };

@@ -16,11 +16,11 @@ icu::UnicodeString Resource_cs::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "P\\u0159ed pou\\u017eit\\u00edm Programu si pe\\u010dliv\\u011b "
       "p\\u0159e\\u010dt\\u011bte p\\u0159ilo\\u017eenou licen\\u010dn\\u00ed "
-      "smlouvu. V\\u00fdb\\u011brem volby \"P\\u0159ijmout\" n\\u00ed\\u017ee "
-      "nebo pou\\u017eit\\u00edm Programu vyjad\\u0159ujete souhlas "
-      "s podm\\u00ednkami t\\u00e9to smlouvy. Pokud vyberete volbu "
-      "\"Odm\\u00edtnout\", instalace nebude dokon\\u010dena a Program "
-      "nebudete moci pou\\u017e\\u00edvat. ");
+      "smlouvu. V\\u00fdb\\u011brem volby \\u201eP\\u0159ijmout\\u201c "
+      "n\\u00ed\\u017ee nebo pou\\u017eit\\u00edm Programu vyjad\\u0159ujete "
+      "souhlas s podm\\u00ednkami t\\u00e9to smlouvy. Pokud vyberete "
+      "volbu \\u201eOdm\\u00edtnout\\u201c, instalace nebude dokon\\u010dena "
+      "a Program nebudete moci pou\\u017e\\u00edvat. ");
 }
 
 icu::UnicodeString Resource_cs::getAcceptLabel() const {
@@ -142,6 +142,6 @@ icu::UnicodeString Resource_cs::getLanguageName() const {
 
 icu::UnicodeString Resource_cs::getReadNonVenrothTermsLabel() const {
   return icu::UnicodeString(
-      "P\\u0159e\\u010d\\u00edst podm\\u00ednky jin\\u00fdch subjekt\\u016f "
-      "ne\\u017e Venroth");
+      "P\\u0159e\\u010d\\u00edst podm\\u00ednky t\\u0159et\\u00edch stran "
+      "(jin\\u00fdch ne\\u017e Venroth)");
 }

@@ -16,11 +16,11 @@ icu::UnicodeString Resource_de::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Bitte lesen Sie die beiliegende Lizenzvereinbarung sorgf\\u00e4ltig "
       "durch, bevor Sie das Programm verwenden. Indem Sie unten "
-      "\"Akzeptieren\" ausw\\u00e4hlen oder das Programm verwenden, "
-      "erkl\\u00e4ren Sie sich mit den Bedingungen dieser Vereinbarung "
-      "einverstanden. Wenn Sie \"Ablehnen\" ausw\\u00e4hlen, wird "
-      "die Installation nicht abgeschlossen, und Sie k\\u00f6nnen "
-      "das Programm nicht verwenden. ");
+      "\\u201eAkzeptieren\\u201c ausw\\u00e4hlen oder das Programm "
+      "verwenden, erkl\\u00e4ren Sie sich mit den Bedingungen dieser "
+      "Vereinbarung einverstanden. Wenn Sie \\u201eAblehnen\\u201c "
+      "ausw\\u00e4hlen, wird die Installation nicht abgeschlossen, "
+      "und Sie k\\u00f6nnen das Programm nicht verwenden. ");
 }
 
 icu::UnicodeString Resource_de::getAcceptLabel() const {
@@ -140,5 +140,5 @@ icu::UnicodeString Resource_de::getLanguageName() const {
 }
 
 icu::UnicodeString Resource_de::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Nicht-Venroth-Bedingungen lesen");
+  return icu::UnicodeString("Bedingungen von Drittanbietern lesen");
 }

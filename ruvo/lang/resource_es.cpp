@@ -132,5 +132,6 @@ icu::UnicodeString Resource_es::getLanguageName() const {
 }
 
 icu::UnicodeString Resource_es::getReadNonVenrothTermsLabel() const {
-  return icu::UnicodeString("Leer t\\u00e9rminos que no son de Venroth");
+  return icu::UnicodeString(
+      "Leer los t\\u00e9rminos de terceros (ajenos a Venroth)");
 }

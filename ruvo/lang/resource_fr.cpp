@@ -136,5 +136,5 @@ icu::UnicodeString Resource_fr::getLanguageName() const {
 
 icu::UnicodeString Resource_fr::getReadNonVenrothTermsLabel() const {
   return icu::UnicodeString(
-      "Lire les conditions autres que celles de Venroth");
+      "Lire les conditions des tiers (autres que Venroth)");
 }

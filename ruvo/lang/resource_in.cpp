@@ -18,8 +18,7 @@ icu::UnicodeString Resource_in::getReadAgreementNotice() const {
       "menggunakan Program. Dengan memilih \"Terima\" di bawah ini "
       "atau menggunakan Program, Anda setuju untuk menerima ketentuan "
       "perjanjian ini. Jika Anda memilih \"Tolak\", instalasi tidak "
-      "akan diselesaikan dan Anda tidak akan dapat menggunakan "
-      "Program. ");
+      "akan selesai dan Anda tidak akan dapat menggunakan Program. ");
 }
 
 icu::UnicodeString Resource_in::getAcceptLabel() const {
@@ -45,9 +44,10 @@ icu::UnicodeString Resource_in::getNoLabel() const {
 icu::UnicodeString Resource_in::getDeclinedMessage() const {
   return icu::UnicodeString(
       "Anda telah memilih untuk menolak perjanjian lisensi. Instalasi "
-      "belum diselesaikan. Anda dapat memulai ulang instalasi nanti, "
+      "belum selesai. Anda dapat memulai ulang instalasi nanti, "
       "atau mengembalikan Program kepada pihak tempat Anda memperolehnya "
-      "(Venroth atau pengecernya) dan meminta pengembalian dana.");
+      "(Venroth atau mitra penjualnya) dan meminta pengembalian "
+      "dana.");
 }
 
 icu::UnicodeString Resource_in::getDeclineQuestion() const {
@@ -92,7 +92,7 @@ icu::UnicodeString Resource_in::getAcceptMessage() const {
       "Anda telah selesai melihat perjanjian lisensi. Ketik \"1\" "
       "untuk menerima perjanjian atau \"2\" untuk menolaknya. Jika "
       "Anda memilih untuk menolak perjanjian, instalasi tidak akan "
-      "diselesaikan dan Anda tidak akan dapat menggunakan Program.\n");
+      "selesai dan Anda tidak akan dapat menggunakan Program.\n");
 }
 
 icu::UnicodeString Resource_in::getNumberText2() const {

@@ -93,8 +93,8 @@ icu::UnicodeString Resource_it::getContinueMessage() const {
   return icu::UnicodeString(
       "Premere Invio per continuare a visualizzare il contratto "
       "di licenza oppure immettere il numero di una delle scelte "
-      "seguenti: \"1\" per accettare il contratto, \"2\" per rifiutarlo, "
-      "\"99\" per tornare alla schermata precedente.\n");
+      "seguenti: \"1\" Accetta il contratto, \"2\" Rifiuta il contratto, "
+      "\"99\" Torna alla schermata precedente.\n");
 }
 
 icu::UnicodeString Resource_it::getConfirmDeclineMessage() const {
@@ -136,5 +136,5 @@ icu::UnicodeString Resource_it::getLanguageName() const {
 
 icu::UnicodeString Resource_it::getReadNonVenrothTermsLabel() const {
   return icu::UnicodeString(
-      "Leggere le condizioni di terze parti (non Venroth)");
+      "Leggi le condizioni di terze parti (non Venroth)");
 }

@@ -84,9 +84,9 @@ icu::UnicodeString Resource_ja::getIntroMessage() const {
 icu::UnicodeString Resource_ja::getContinueMessage() const {
   return icu::UnicodeString(
       "\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306e\\u7d9a\\u304d\\u3092\\u8868\\u793a\\u3059\\u308b\\u306b\\u306f\\u3001Enter "
-      "\\u30ad\\u30fc\\u3092\\u62bc\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u307e\\u305f\\u306f\\u3001\\u6b21\\u306e\\u756a\\u53f7\\u3092\\u5165\\u529b\\u3057\\u3066\\u9078\\u629e\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u300c\"1\" "
-      "\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3059\\u308b\\u3001\"2\" \\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044\\u3001\"99\" "
-      "\\u524d\\u306e\\u753b\\u9762\\u306b\\u623b\\u308b\\u3002\\u300d\n");
+      "\\u30ad\\u30fc\\u3092\\u62bc\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\\u307e\\u305f\\u306f\\u3001\\u6b21\\u306e\\u756a\\u53f7\\u3092\\u5165\\u529b\\u3057\\u3066\\u9078\\u629e\\u3057\\u3066\\u304f\\u3060\\u3055\\u3044\\u3002\"1\" "
+      "\\u5951\\u7d04\\u306b\\u540c\\u610f\\u3059\\u308b, \"2\" \\u5951\\u7d04\\u306b\\u540c\\u610f\\u3057\\u306a\\u3044, "
+      "\"99\" \\u524d\\u306e\\u753b\\u9762\\u306b\\u623b\\u308b\\u3002\\u300d\n");
 }
 
 icu::UnicodeString Resource_ja::getConfirmDeclineMessage() const {
@@ -114,7 +114,7 @@ icu::UnicodeString Resource_ja::getNumberText3() const {
 
 icu::UnicodeString Resource_ja::getPrinterErrorMessage() const {
   return icu::UnicodeString(
-      "\\u30d7\\u30ea\\u30f3\\u30bf\\u30fc\\u30fb\\u30a8\\u30e9\\u30fc\\u304c\\u767a\\u751f\\u3057\\u307e\\u3057\\u305f\\u3002\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306f\\u5370\\u5237\\u3055\\u308c\\u307e\\u305b\\u3093\\u3002");
+      "\\u30d7\\u30ea\\u30f3\\u30bf\\u30fc\\u30a8\\u30e9\\u30fc\\u304c\\u767a\\u751f\\u3057\\u307e\\u3057\\u305f\\u3002\\u4f7f\\u7528\\u8a31\\u8afe\\u5951\\u7d04\\u306f\\u5370\\u5237\\u3055\\u308c\\u307e\\u305b\\u3093\\u3002");
 }
 
 icu::UnicodeString Resource_ja::getLanguageName() const {

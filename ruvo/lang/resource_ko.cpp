@@ -25,7 +25,7 @@ icu::UnicodeString Resource_ko::getReadAgreementNotice() const {
       "\\uac83\\uc73c\\ub85c \\uac04\\uc8fc\\ub429\\ub2c8\\ub2e4. \"\\uac70\\ubd80\"\\ub97c "
       "\\uc120\\ud0dd\\ud558\\uba74 \\uc124\\uce58\\uac00 \\uc644\\ub8cc\\ub418\\uc9c0 "
       "\\uc54a\\uc73c\\uba70 \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 "
-      "\\uc0ac\\uc6a9\\ud560 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4. ");
+      "\\uc0ac\\uc6a9\\ud558\\uc2e4 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4. ");
 }
 
 icu::UnicodeString Resource_ko::getAcceptLabel() const {
@@ -51,12 +51,12 @@ icu::UnicodeString Resource_ko::getNoLabel() const {
 icu::UnicodeString Resource_ko::getDeclinedMessage() const {
   return icu::UnicodeString(
       "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d \\uac70\\ubd80\\ub97c "
-      "\\uc120\\ud0dd\\ud588\\uc2b5\\ub2c8\\ub2e4. \\uc124\\uce58\\uac00 "
+      "\\uc120\\ud0dd\\ud558\\uc168\\uc2b5\\ub2c8\\ub2e4. \\uc124\\uce58\\uac00 "
       "\\uc644\\ub8cc\\ub418\\uc9c0 \\uc54a\\uc558\\uc2b5\\ub2c8\\ub2e4. "
       "\\ub098\\uc911\\uc5d0 \\uc124\\uce58\\ub97c \\ub2e4\\uc2dc \\uc2dc\\uc791\\ud558\\uac70\\ub098, "
       "\\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 \\uad6c\\uc785\\ud55c "
       "\\uacf3(Venroth \\ub610\\ub294 \\ud574\\ub2f9 \\uc7ac\\ud310\\ub9e4\\uc5c5\\uccb4)\\uc5d0 "
-      "\\ubc18\\ud658\\ud558\\uace0 \\ud658\\ubd88\\uc744 \\uc694\\uccad\\ud560 "
+      "\\ubc18\\ud658\\ud558\\uace0 \\ud658\\ubd88\\uc744 \\uc694\\uccad\\ud558\\uc2e4 "
       "\\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4.");
 }
 
@@ -99,12 +99,12 @@ icu::UnicodeString Resource_ko::getIntroMessage() const {
       "\\uacc4\\uc57d\\uc774 \\ud654\\uba74\\uc5d0 \\ud45c\\uc2dc\\ub429\\ub2c8\\ub2e4. "
       "\\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 \\uc124\\uce58\\ud558\\uae30 "
       "\\uc804\\uc5d0 \\uacc4\\uc57d\\uc744 \\uc8fc\\uc758 \\uae4a\\uac8c "
-      "\\uc77d\\uc73c\\uc2ed\\uc2dc\\uc624. \\uacc4\\uc57d\\uc744 \\uc77d\\uc740 "
+      "\\uc77d\\uc73c\\uc2ed\\uc2dc\\uc624. \\uacc4\\uc57d\\uc744 \\uc77d\\uc73c\\uc2e0 "
       "\\ud6c4 \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758\\ud558\\uac70\\ub098 "
-      "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud560 \\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4. "
+      "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\uc2e4 \\uc218 \\uc788\\uc2b5\\ub2c8\\ub2e4. "
       "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\uba74 \\uc124\\uce58\\uac00 "
       "\\uc644\\ub8cc\\ub418\\uc9c0 \\uc54a\\uc73c\\uba70 \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 "
-      "\\uc0ac\\uc6a9\\ud560 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4.\n");
+      "\\uc0ac\\uc6a9\\ud558\\uc2e4 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4.\n");
 }
 
 icu::UnicodeString Resource_ko::getContinueMessage() const {
@@ -120,7 +120,7 @@ icu::UnicodeString Resource_ko::getContinueMessage() const {
 icu::UnicodeString Resource_ko::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
       "\\ub77c\\uc774\\uc120\\uc2a4 \\uacc4\\uc57d \\uac70\\ubd80\\ub97c "
-      "\\uc120\\ud0dd\\ud588\\uc2b5\\ub2c8\\ub2e4. \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc758 "
+      "\\uc120\\ud0dd\\ud558\\uc168\\uc2b5\\ub2c8\\ub2e4. \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc758 "
       "\\uc124\\uce58\\uac00 \\uc911\\ub2e8\\ub429\\ub2c8\\ub2e4. \\ub77c\\uc774\\uc120\\uc2a4 "
       "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\ub824\\ub294 \\uac83\\uc774 "
       "\\ud655\\uc2e4\\ud558\\uba74 \\ud655\\uc778\\uc744 \\uc704\\ud574 "
@@ -138,7 +138,7 @@ icu::UnicodeString Resource_ko::getAcceptMessage() const {
       "\"1\"\\uc744, \\uac70\\ubd80\\ud558\\ub824\\uba74 \"2\"\\ub97c \\uc785\\ub825\\ud558\\uc2ed\\uc2dc\\uc624. "
       "\\uacc4\\uc57d\\uc744 \\uac70\\ubd80\\ud558\\uba74 \\uc124\\uce58\\uac00 "
       "\\uc644\\ub8cc\\ub418\\uc9c0 \\uc54a\\uc73c\\uba70 \\ubcf8 \\ud504\\ub85c\\uadf8\\ub7a8\\uc744 "
-      "\\uc0ac\\uc6a9\\ud560 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4.\n");
+      "\\uc0ac\\uc6a9\\ud558\\uc2e4 \\uc218 \\uc5c6\\uc2b5\\ub2c8\\ub2e4.\n");
 }
 
 icu::UnicodeString Resource_ko::getNumberText2() const {

@@ -17,9 +17,10 @@ icu::UnicodeString Resource_lt::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Prie\\u0161 naudodami Program\\u0105, atid\\u017eiai perskaitykite "
       "pridedam\\u0105 licencijos sutart\\u012f. Toliau pasirink\\u0119 "
-      "\"Priimti\" arba naudodami Program\\u0105, sutinkate su \\u0161ios "
-      "sutarties s\\u0105lygomis. Jei pasirinksite \"Atmesti\", diegimas "
-      "nebus baigtas ir negal\\u0117site naudoti Programos. ");
+      "\\u201ePriimti\\u201c arba naudodami Program\\u0105, sutinkate "
+      "su \\u0161ios sutarties s\\u0105lygomis. Jei pasirinksite "
+      "\\u201eAtmesti\\u201c, diegimas nebus baigtas ir negal\\u0117site "
+      "naudoti Programos. ");
 }
 
 icu::UnicodeString Resource_lt::getAcceptLabel() const {
@@ -76,8 +77,8 @@ icu::UnicodeString Resource_lt::getContinueMessage() const {
   return icu::UnicodeString(
       "Paspauskite klavi\\u0161\\u0105 Enter, jei norite toliau per\\u017ei\\u016br\\u0117ti "
       "licencijos sutart\\u012f, arba \\u012fveskite pasirinkimo "
-      "numer\\u012f: \"1\" priimti sutart\\u012f, \"2\" atmesti sutart\\u012f, "
-      "\"99\" gr\\u012f\\u017eti \\u012f ankstesn\\u012f ekran\\u0105.\n");
+      "numer\\u012f: \"1\" Priimti sutart\\u012f, \"2\" Atmesti sutart\\u012f, "
+      "\"99\" Gr\\u012f\\u017eti \\u012f ankstesn\\u012f ekran\\u0105.\n");
 }
 
 icu::UnicodeString Resource_lt::getConfirmDeclineMessage() const {

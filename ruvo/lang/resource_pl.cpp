@@ -16,9 +16,9 @@ icu::UnicodeString Resource_pl::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Przed rozpocz\\u0119ciem korzystania z Programu nale\\u017cy "
       "uwa\\u017cnie przeczyta\\u0107 do\\u0142\\u0105czon\\u0105 umow\\u0119 "
-      "licencyjn\\u0105. Wybranie poni\\u017cej opcji \"Akceptuj\\u0119\" "
+      "licencyjn\\u0105. Wybranie poni\\u017cej opcji \\u201eAkceptuj\\u0119\\u201c "
       "lub korzystanie z Programu oznacza akceptacj\\u0119 warunk\\u00f3w "
-      "niniejszej umowy. W przypadku wybrania opcji \"Odrzucam\" "
+      "niniejszej umowy. W przypadku wybrania opcji \\u201eOdrzucam\\u201c "
       "instalacja nie zostanie zako\\u0144czona i korzystanie z "
       "Programu nie b\\u0119dzie mo\\u017cliwe. ");
 }
@@ -49,7 +49,8 @@ icu::UnicodeString Resource_pl::getDeclinedMessage() const {
       "zako\\u0144czona. Mo\\u017cna p\\u00f3\\u017aniej ponownie uruchomi\\u0107 "
       "instalacj\\u0119 albo zwr\\u00f3ci\\u0107 Program podmiotowi, "
       "od kt\\u00f3rego zosta\\u0142 nabyty (firmie Venroth lub jej "
-      "odsprzedawcy), i wyst\\u0105pi\\u0107 o zwrot pieni\\u0119dzy.");
+      "autoryzowanemu sprzedawcy), i wyst\\u0105pi\\u0107 o zwrot "
+      "pieni\\u0119dzy.");
 }
 
 icu::UnicodeString Resource_pl::getDeclineQuestion() const {
@@ -96,8 +97,8 @@ icu::UnicodeString Resource_pl::getContinueMessage() const {
   return icu::UnicodeString(
       "Prosz\\u0119 nacisn\\u0105\\u0107 klawisz Enter, aby kontynuowa\\u0107 "
       "przegl\\u0105danie umowy licencyjnej, albo wpisa\\u0107 numer "
-      "jednej z opcji: \"1\" akceptacja umowy, \"2\" odrzucenie umowy, "
-      "\"99\" powr\\u00f3t do poprzedniego ekranu.\n");
+      "jednej z opcji: \"1\" Zaakceptuj umow\\u0119, \"2\" Odrzu\\u0107 "
+      "umow\\u0119, \"99\" Wr\\u00f3\\u0107 do poprzedniego ekranu.\n");
 }
 
 icu::UnicodeString Resource_pl::getConfirmDeclineMessage() const {

@@ -94,8 +94,8 @@ icu::UnicodeString Resource_pt::getContinueMessage() const {
   return icu::UnicodeString(
       "Pressione Enter para prosseguir com a leitura do contrato "
       "de licen\\u00e7a ou insira o n\\u00famero de uma das seguintes "
-      "op\\u00e7\\u00f5es: \"1\" para aceitar o contrato, \"2\" para "
-      "recusar o contrato, \"99\" para voltar \\u00e0 tela anterior.\n");
+      "op\\u00e7\\u00f5es: \"1\" Aceitar o contrato, \"2\" Recusar o "
+      "contrato, \"99\" Voltar \\u00e0 tela anterior.\n");
 }
 
 icu::UnicodeString Resource_pt::getConfirmDeclineMessage() const {

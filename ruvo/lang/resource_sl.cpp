@@ -76,8 +76,8 @@ icu::UnicodeString Resource_sl::getContinueMessage() const {
   return icu::UnicodeString(
       "Pritisnite tipko Enter za nadaljevanje pregleda licen\\u010dne "
       "pogodbe ali vnesite \\u0161tevilko \\u017eelene mo\\u017enosti: "
-      "\"1\" sprejem pogodbe, \"2\" zavrnitev pogodbe, \"99\" vrnitev "
-      "na prej\\u0161nji zaslon.\n");
+      "\"1\" Sprejmi pogodbo, \"2\" Zavrni pogodbo, \"99\" Vrni se na "
+      "prej\\u0161nji zaslon.\n");
 }
 
 icu::UnicodeString Resource_sl::getConfirmDeclineMessage() const {
@@ -118,5 +118,5 @@ icu::UnicodeString Resource_sl::getLanguageName() const {
 
 icu::UnicodeString Resource_sl::getReadNonVenrothTermsLabel() const {
   return icu::UnicodeString(
-      "Branje pogojev tretjih oseb (ne dru\\u017ebe Venroth)");
+      "Preberi pogoje tretjih oseb (ne dru\\u017ebe Venroth)");
 }

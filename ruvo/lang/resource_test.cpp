@@ -105,6 +105,14 @@ int lineFeeds(const std::string& s) {
   return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
+int occurrences(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos;
+       at = text.find(piece, at + piece.size()))
+    ++count;
+  return count;
+}
+
 bool isMenuOperation(const std::string& name) {
   return name == "getLanguageMenu" || name == "getLanguagePrompt" ||
          name == "getLanguageMenuTitle" || name == "getIntroMessage";
@@ -193,6 +201,56 @@ TEST_P(EveryResource, ContinueMessageEndsAsTheChoicePromptExpects) {
   }
 }
 
+// What the user reads: the continue message loses its last two units to
+// the appended choices (a Japanese closing bracket among them), every other
+// text shows whole. Nothing may open there that does not close.
+TEST_P(EveryResource, TextsAsShownPairTheirBracketsAndQuotes) {
+  const struct {
+    const char* open;
+    const char* close;
+  } pairs[] = {
+      {"(", ")"},
+      {"\xEF\xBC\x88", "\xEF\xBC\x89"},  // fullwidth parentheses
+      {"\xE3\x80\x8C", "\xE3\x80\x8D"},  // corner brackets
+      {"\xE3\x80\x8E", "\xE3\x80\x8F"},  // white corner brackets
+      {"\xC2\xAB", "\xC2\xBB"},          // guillemets
+  };
+  for (const NamedText& op : textOperations) {
+    icu::UnicodeString resolved = (resource.get()->*op.get)().unescape();
+    if (std::string(op.name) == "getContinueMessage")
+      resolved.remove(resolved.length() - 2, 2);
+    const std::string text = utf8(resolved);
+    for (const auto& pair : pairs)
+      EXPECT_EQ(occurrences(text, pair.open), occurrences(text, pair.close))
+          << op.name << " " << pair.open << pair.close << ": " << text;
+    EXPECT_EQ(0, occurrences(text, "\"") % 2) << op.name << ": " << text;
+    // U+201C closes after U+201E (cs, de, lt, pl, sl) and opens before
+    // U+201D (tr, zh).
+    const int low = occurrences(text, "\xE2\x80\x9E");
+    const int left = occurrences(text, "\xE2\x80\x9C");
+    const int right = occurrences(text, "\xE2\x80\x9D");
+    if (low > 0) {
+      EXPECT_EQ(low, left) << op.name << ": " << text;
+      EXPECT_EQ(0, right) << op.name << ": " << text;
+    } else {
+      EXPECT_EQ(left, right) << op.name << ": " << text;
+    }
+  }
+}
+
+// The dialog appends its further choices as `, "3" Label`; the choices of
+// the message itself are listed the same way (English words its own list).
+TEST_P(EveryResource, ChoiceListSeparatesItsItemsAsTheAppendedOnesAre) {
+  if (std::string(GetParam().code) == "en")
+    return;
+  const std::string text = utf8(resource->getContinueMessage().unescape());
+  const size_t first = text.find("\"1\" ");
+  ASSERT_NE(std::string::npos, first) << text;
+  const size_t second = text.find(", \"2\" ", first);
+  EXPECT_NE(std::string::npos, second) << text;
+  EXPECT_NE(std::string::npos, text.find(", \"99\" ", second)) << text;
+}
+
 TEST_P(EveryResource, LabelsAndNumbersAreThoseOfTheTables) {
   const LanguageFacts& facts = GetParam();
   EXPECT_EQ(facts.languageName, utf8(resource->getLanguageName().unescape()));
@@ -261,6 +319,55 @@ TEST(Resource, EnglishTextsAreStoredWithoutEscapes) {
       "to accept the agreement, \"2\" to decline it or \"99\" to go back to "
       "the previous screen.\n",
       utf8(english->getContinueMessage()));
+}
+
+// The notice names the two buttons in the quotation marks of its language.
+TEST(Resource, NoticeQuotesTheButtonLabelsInTheMarksOfItsLanguage) {
+  const std::string ascii = "\"";
+  const std::string low9 = "\xE2\x80\x9E";
+  const std::string left = "\xE2\x80\x9C";
+  const std::string right = "\xE2\x80\x9D";
+  const std::string corner = "\xE3\x80\x8C";
+  const std::string cornerEnd = "\xE3\x80\x8D";
+  const std::string guillemet = "\xC2\xAB";
+  const std::string guillemetEnd = "\xC2\xBB";
+  const std::string noBreakSpace = "\xC2\xA0";
+  const struct {
+    const char* code;
+    std::string open;
+    std::string close;
+  } cases[] = {
+      {"cs", low9, left},
+      {"de", low9, left},
+      {"el", guillemet, guillemetEnd},
+      {"en", ascii, ascii},
+      {"es", ascii, ascii},
+      {"fr", guillemet + noBreakSpace, noBreakSpace + guillemetEnd},
+      {"in", ascii, ascii},
+      {"it", ascii, ascii},
+      {"ja", corner, cornerEnd},
+      {"ko", ascii, ascii},
+      {"lt", low9, left},
+      {"pl", low9, left},
+      {"pt", ascii, ascii},
+      {"ru", guillemet, guillemetEnd},
+      {"sl", low9, left},
+      {"tr", left, right},
+      {"zh", left, right},
+      {"zh_TW", corner, cornerEnd},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<Resource> resource = createResource(c.code, false);
+    ASSERT_NE(nullptr, resource) << c.code;
+    const std::string notice =
+        utf8(resource->getReadAgreementNotice().unescape());
+    for (const icu::UnicodeString& label :
+         {resource->getAcceptLabel(), resource->getDeclineLabel()}) {
+      const std::string quoted = c.open + utf8(label.unescape()) + c.close;
+      EXPECT_NE(std::string::npos, notice.find(quoted))
+          << c.code << ": " << quoted << " in " << notice;
+    }
+  }
 }
 
 TEST(Resource, GermanPromptResolvesItsEscape) {

@@ -99,8 +99,8 @@ icu::UnicodeString Resource_tr::getContinueMessage() const {
       "Lisans s\\u00f6zle\\u015fmesini g\\u00f6r\\u00fcnt\\u00fclemeye "
       "devam etmek i\\u00e7in Enter tu\\u015funa bas\\u0131n ya da "
       "istedi\\u011finiz se\\u00e7ene\\u011fin numaras\\u0131n\\u0131 "
-      "girin: \"1\" s\\u00f6zle\\u015fmenin kabul\\u00fc, \"2\" s\\u00f6zle\\u015fmenin "
-      "reddi, \"99\" \\u00f6nceki ekrana d\\u00f6n\\u00fc\\u015f.\n");
+      "girin: \"1\" S\\u00f6zle\\u015fmeyi kabul et, \"2\" S\\u00f6zle\\u015fmeyi "
+      "reddet, \"99\" \\u00d6nceki ekrana d\\u00f6n.\n");
 }
 
 icu::UnicodeString Resource_tr::getConfirmDeclineMessage() const {
