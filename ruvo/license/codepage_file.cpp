@@ -204,26 +204,21 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
   return written;
 }
 
-const char* codepageOf(UConverter* converter) {
-  UErrorCode status = U_ZERO_ERROR;
-  const char* name = ucnv_getName(converter, &status);
-  return U_SUCCESS(status) && name ? name : "";
-}
+namespace {
 
-bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink) {
-  // Blocks of a few thousand units keep the converter's and the kernel's
-  // per-call costs out of the per-character loop. The converter carries a
-  // lead surrogate over from one block to the next, so a pair split by a
-  // block boundary is still one character.
-  const int32_t blockUnits = 4096;
+// Units per read: a few thousand keep the stream's and the converter's
+// per-call costs out of the per-character work.
+const int32_t blockUnits = 4096;
+
+// Hands the units of `input` to `consume` block by block, up to the end of
+// the file or a U+FFFF: read unit by unit, that unit is the end-of-file
+// mark, so it ends the text in every reader alike.
+template <typename Consume>
+void readUnits(UFILE* input, Consume consume) {
   UChar units[blockUnits];
-  char bytes[4 * blockUnits];
-  bool ended = false;
-  bool ok = true;
-  while (ok) {
-    int32_t count = ended ? 0 : u_file_read(units, blockUnits, input);
-    // A U+FFFF reads as the end of the file unit by unit, so it ends the
-    // text here as well.
+  for (;;) {
+    int32_t count = u_file_read(units, blockUnits, input);
+    bool ended = count < blockUnits;
     for (int32_t i = 0; i < count; ++i) {
       if (units[i] == U_EOF) {
         count = i;
@@ -231,8 +226,25 @@ bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink) {
         break;
       }
     }
-    if (count < blockUnits)
-      ended = true;
+    if (!consume(units, count, ended) || ended)
+      return;
+  }
+}
+
+}  // namespace
+
+const char* codepageOf(UConverter* converter) {
+  UErrorCode status = U_ZERO_ERROR;
+  const char* name = ucnv_getName(converter, &status);
+  return U_SUCCESS(status) && name ? name : "";
+}
+
+bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink) {
+  // The converter carries a lead surrogate over from one block to the
+  // next, so a pair split by a block boundary is still one character.
+  char bytes[4 * blockUnits];
+  bool ok = true;
+  readUnits(input, [&](const UChar* units, int32_t count, bool ended) {
     const UChar* source = units;
     const UChar* sourceLimit = units + count;
     UErrorCode status = U_BUFFER_OVERFLOW_ERROR;
@@ -246,9 +258,8 @@ bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink) {
       else if (target > bytes)
         ok = sink(bytes, static_cast<size_t>(target - bytes));
     }
-    if (ended)
-      break;
-  }
+    return ok;
+  });
   ucnv_reset(converter);
   return ok;
 }
@@ -275,14 +286,45 @@ bool countCharacters(const std::string& path, const std::string& codepage,
     return false;
   }
   uint32_t counted = 0;
-  while (u_fgetc(file.getAlias()) != U_EOF)
-    ++counted;
+  readUnits(file.getAlias(), [&counted](const UChar*, int32_t units, bool) {
+    counted += static_cast<uint32_t>(units);
+    return true;
+  });
   file.adoptInstead(nullptr);
   if (ruvoOptions[0])
     debugOut() << debugPrefix() << "Number of characters in " << path
                << " is " << counted << std::endl;
   count = counted;
   return true;
+}
+
+bool appendTextFile(const std::string& path, const char* codepage,
+                    icu::UnicodeString& text, uint32_t& count) {
+  icu::LocalUFILEPointer file = openTextInput(path, codepage);
+  if (file.isNull()) {
+    if (ruvoOptions[0])
+      debugOut() << debugPrefix() << "Unable to open file " << path
+                 << std::endl;
+    return false;
+  }
+  uint32_t appended = 0;
+  readUnits(file.getAlias(), [&](const UChar* units, int32_t length, bool) {
+    text.append(units, length);
+    appended += static_cast<uint32_t>(length);
+    return true;
+  });
+  if (ruvoOptions[0])
+    debugOut() << debugPrefix() << "Number of characters in " << path
+               << " is " << appended << std::endl;
+  count = appended;
+  return true;
+}
+
+uint64_t fileSize(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return 0;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 uint32_t readLicenseFile(const std::string& path, UChar* buffer,
@@ -295,10 +337,12 @@ uint32_t readLicenseFile(const std::string& path, UChar* buffer,
     return 0;
   }
   uint32_t delivered = 0;
-  for (UChar unit = u_fgetc(file.getAlias()); unit != U_EOF;
-       unit = u_fgetc(file.getAlias()), ++delivered) {
-    if (delivered < capacity)
-      buffer[delivered] = unit;
-  }
+  readUnits(file.getAlias(), [&](const UChar* units, int32_t count, bool) {
+    for (int32_t i = 0; i < count; ++i, ++delivered) {
+      if (delivered < capacity)
+        buffer[delivered] = units[i];
+    }
+    return true;
+  });
   return delivered;
 }

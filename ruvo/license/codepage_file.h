@@ -10,6 +10,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/umachine.h>
+#include <unicode/unistr.h>
 #include <unicode/ustdio.h>
 
 /// True when `path` is a regular file (links followed) that can be opened
@@ -54,6 +55,15 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
 /// on success.
 bool countCharacters(const std::string& path, const std::string& codepage,
                      uint32_t& count);
+
+/// Appends the units of the text file `path` in `codepage` to `text`, up to
+/// its end or a U+FFFF, and sets `count` to their number; false (after the
+/// diagnostic, `text` unchanged) when the file cannot be opened.
+bool appendTextFile(const std::string& path, const char* codepage,
+                    icu::UnicodeString& text, uint32_t& count);
+
+/// The size in bytes of the regular file `path`; 0 when it has none.
+uint64_t fileSize(const std::string& path);
 
 /// Reads a UTF-16 licence file into `buffer`, storing at most `capacity`
 /// units; returns the number of units the file delivered (0 when it cannot

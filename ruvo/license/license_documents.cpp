@@ -4,7 +4,8 @@
 
 #include <iostream>
 #include <limits>
-#include <new>
+#include <initializer_list>
+#include <utility>
 
 #include "codepage_file.h"
 #include "diagnostics.h"
@@ -18,15 +19,31 @@ std::string languageFileName(const char* stem, const std::string& code) {
   return std::string(stem) + "_" + code;
 }
 
-// Room for `count` units and the terminating zero; null when that much
-// cannot be had.
-std::unique_ptr<UChar[]> allocateLicenseBuffer(uint64_t count) {
-  std::unique_ptr<UChar[]> buffer;
-  if (count < std::numeric_limits<uint32_t>::max())
-    buffer.reset(new (std::nothrow) UChar[count + 1]);
-  if (!buffer)
+// Gives `text` room for the units of the files at `paths` ("" for none):
+// a UTF-16 file holds at most one unit per two bytes, and a malformed last
+// byte one more. False (after the diagnostic) when that much cannot be had.
+bool reserveFor(std::initializer_list<std::string> paths,
+                icu::UnicodeString& text) {
+  uint64_t units = 1;
+  for (const std::string& path : paths) {
+    if (!path.empty())
+      units += fileSize(path) / 2 + 1;
+  }
+  if (units >= uint64_t(std::numeric_limits<int32_t>::max()) ||
+      text.getBuffer(static_cast<int32_t>(units)) == nullptr) {
     debugLine("Unable to allocate licenseBuffer");
-  return buffer;
+    return false;
+  }
+  text.releaseBuffer(0);
+  return true;
+}
+
+// A licence text ends at its first U+0000, as it did when it was handed on
+// as a zero-terminated string.
+void endAtFirstZero(icu::UnicodeString& text) {
+  int32_t zero = text.indexOf(static_cast<UChar>(0));
+  if (zero >= 0)
+    text.truncate(zero);
 }
 
 }  // namespace
@@ -71,59 +88,38 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
     debugLine("The LA file does not exist at " + agreementPath);
     return false;
   }
+  icu::UnicodeString loaded;
+  if (!reserveFor({agreementPath, hasInformation ? informationPath : ""},
+                  loaded))
+    return false;
+  // Each file is read once, straight into the text.
   uint32_t agreementCount = 0;
-  if (!countCharacters(agreementPath, licenseCodepage, agreementCount))
+  if (!appendTextFile(agreementPath, licenseCodepage, loaded, agreementCount))
     return false;
   uint32_t informationCount = 0;
-  if (hasInformation &&
-      !countCharacters(informationPath, licenseCodepage, informationCount))
+  if (hasInformation && !appendTextFile(informationPath, licenseCodepage,
+                                        loaded, informationCount))
     return false;
-  uint64_t total = uint64_t(agreementCount) + informationCount;
   if (ruvoOptions[0])
-    debugOut() << debugPrefix() << "Total license text size is " << total
-               << std::endl;
-
-  std::unique_ptr<UChar[]> licenseBuffer = allocateLicenseBuffer(total);
-  if (!licenseBuffer)
-    return false;
-  // Counted first and read second through a fresh stream, so a file that
-  // changed in between shows up as a different number.
-  uint32_t read =
-      readLicenseFile(agreementPath, licenseBuffer.get(), agreementCount);
-  if (read != agreementCount) {
-    debugLine("Error reading LA file");
-    return false;
-  }
-  if (hasInformation) {
-    read = readLicenseFile(informationPath,
-                           licenseBuffer.get() + agreementCount,
-                           informationCount);
-    if (read != informationCount) {
-      debugLine("Error reading LI file");
-      return false;
-    }
-  }
-  licenseBuffer[total] = 0;
-  text = icu::UnicodeString(licenseBuffer.get());
+    debugOut() << debugPrefix() << "Total license text size is "
+               << uint64_t(agreementCount) + informationCount << std::endl;
+  endAtFirstZero(loaded);
+  text = std::move(loaded);
   return true;
 }
 
 bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {
   std::string path = licenseFilePath(nonVenrothFileName);
+  icu::UnicodeString loaded;
+  if (!reserveFor({path}, loaded))
+    return false;
   uint32_t count = 0;
-  if (!countCharacters(path, licenseCodepage, count))
+  if (!appendTextFile(path, licenseCodepage, loaded, count))
     return false;
   if (ruvoOptions[0])
     debugOut() << debugPrefix() << "Total non-Venroth license text size is "
                << count << std::endl;
-  std::unique_ptr<UChar[]> licenseBuffer = allocateLicenseBuffer(count);
-  if (!licenseBuffer)
-    return false;
-  if (readLicenseFile(path, licenseBuffer.get(), count) != count) {
-    debugLine("Error reading non-Venroth file");
-    return false;
-  }
-  licenseBuffer[count] = 0;
-  text = icu::UnicodeString(licenseBuffer.get());
+  endAtFirstZero(loaded);
+  text = std::move(loaded);
   return true;
 }
