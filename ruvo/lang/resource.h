@@ -9,6 +9,8 @@
 
 #include <unicode/unistr.h>
 
+#include "resource_operations.h"
+
 /// The messages of one language. Every text operation builds a new string.
 class Resource {
  public:
@@ -62,31 +64,14 @@ class Resource {
   virtual icu::UnicodeString getReadNonVenrothTermsLabel() const = 0;
 };
 
+/// Declares one text operation as overridden.
+#define RUVO_RESOURCE_DECLARE_OVERRIDE(name) \
+  icu::UnicodeString name() const override;
+
 /// Declares the overrides of every Resource operation in a language class.
-#define RUVO_RESOURCE_OVERRIDES \
+#define RUVO_RESOURCE_OVERRIDES                 \
   const char* getLanguageCode() const override; \
-  icu::UnicodeString getNumberText1() const override; \
-  icu::UnicodeString getAgreementTitle() const override; \
-  icu::UnicodeString getReadAgreementNotice() const override; \
-  icu::UnicodeString getAcceptLabel() const override; \
-  icu::UnicodeString getDeclineLabel() const override; \
-  icu::UnicodeString getPrintLabel() const override; \
-  icu::UnicodeString getYesLabel() const override; \
-  icu::UnicodeString getNoLabel() const override; \
-  icu::UnicodeString getDeclinedMessage() const override; \
-  icu::UnicodeString getDeclineQuestion() const override; \
-  icu::UnicodeString getLanguageMenu() const override; \
-  icu::UnicodeString getLanguagePrompt() const override; \
-  icu::UnicodeString getLanguageMenuTitle() const override; \
-  icu::UnicodeString getIntroMessage() const override; \
-  icu::UnicodeString getContinueMessage() const override; \
-  icu::UnicodeString getConfirmDeclineMessage() const override; \
-  icu::UnicodeString getAcceptMessage() const override; \
-  icu::UnicodeString getNumberText2() const override; \
-  icu::UnicodeString getNumberText3() const override; \
-  icu::UnicodeString getPrinterErrorMessage() const override; \
-  icu::UnicodeString getLanguageName() const override; \
-  icu::UnicodeString getReadNonVenrothTermsLabel() const override;
+  RUVO_RESOURCE_TEXT_OPERATIONS(RUVO_RESOURCE_DECLARE_OVERRIDE)
 
 /// Czech messages.
 class Resource_cs : public Resource {

@@ -19,30 +19,11 @@ struct NamedText {
   TextOperation get;
 };
 
+#define RUVO_NAMED_TEXT(name) {#name, &Resource::name},
 const NamedText textOperations[] = {
-    {"getNumberText1", &Resource::getNumberText1},
-    {"getAgreementTitle", &Resource::getAgreementTitle},
-    {"getReadAgreementNotice", &Resource::getReadAgreementNotice},
-    {"getAcceptLabel", &Resource::getAcceptLabel},
-    {"getDeclineLabel", &Resource::getDeclineLabel},
-    {"getPrintLabel", &Resource::getPrintLabel},
-    {"getYesLabel", &Resource::getYesLabel},
-    {"getNoLabel", &Resource::getNoLabel},
-    {"getDeclinedMessage", &Resource::getDeclinedMessage},
-    {"getDeclineQuestion", &Resource::getDeclineQuestion},
-    {"getLanguageMenu", &Resource::getLanguageMenu},
-    {"getLanguagePrompt", &Resource::getLanguagePrompt},
-    {"getLanguageMenuTitle", &Resource::getLanguageMenuTitle},
-    {"getIntroMessage", &Resource::getIntroMessage},
-    {"getContinueMessage", &Resource::getContinueMessage},
-    {"getConfirmDeclineMessage", &Resource::getConfirmDeclineMessage},
-    {"getAcceptMessage", &Resource::getAcceptMessage},
-    {"getNumberText2", &Resource::getNumberText2},
-    {"getNumberText3", &Resource::getNumberText3},
-    {"getPrinterErrorMessage", &Resource::getPrinterErrorMessage},
-    {"getLanguageName", &Resource::getLanguageName},
-    {"getReadNonVenrothTermsLabel", &Resource::getReadNonVenrothTermsLabel},
+    RUVO_RESOURCE_TEXT_OPERATIONS(RUVO_NAMED_TEXT)
 };
+#undef RUVO_NAMED_TEXT
 
 // What the tables fix for each class: its own name, the print label and
 // the three number texts.
