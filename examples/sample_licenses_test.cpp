@@ -4,7 +4,7 @@
 // structure and the numbered sections of the English text.
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -244,10 +244,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The number that opens a numbered line ("1." or "2.1"), "" for other lines.
 std::string leadingNumber(const std::string& line) {
-  static const std::regex numbered("^([0-9]+(\\.[0-9]+)*\\.?) ");
-  std::smatch match;
-  return std::regex_search(line, match, numbered) ? match[1].str()
-                                                  : std::string();
+  // Groups of digits joined by dots, perhaps a final dot, then a blank.
+  size_t at = 0;
+  for (;;) {
+    size_t digits = line.find_first_not_of("0123456789", at);
+    if (digits == at || digits == std::string::npos)
+      return std::string();
+    at = digits;
+    if (line[at] != '.')
+      break;
+    ++at;
+    if (at == line.size() || !std::isdigit(static_cast<unsigned char>(line[at])))
+      break;
+  }
+  return at < line.size() && line[at] == ' ' ? line.substr(0, at)
+                                              : std::string();
 }
 
 // The start of a line for a message, cut at a whole UTF-8 character.
