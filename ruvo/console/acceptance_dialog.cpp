@@ -1,39 +1,84 @@
 #include "acceptance_dialog.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include <unicode/ustream.h>
 
 #include "diagnostics.h"
+#include "leading_number.h"
 #include "license_context.h"
 #include "options.h"
 #include "printing.h"
 #include "run_sequence.h"
+#include "screen_layout.h"
 #include "terminal_geometry.h"
 
 namespace {
 
 std::istream* inputStream = &std::cin;
 std::ostream* outputStream = &std::cout;
+std::ostream* errorStream = &std::cerr;
+
+const char* const moreLine = "-- More, \"q\" to quit --";
+// The pager's prompt is its More line.
+const int moreLineRows = 1;
+
+const char* const endOfInputCause = "end of standard input";
+const char* const readErrorCause = "error reading standard input";
+
+// An answer whose number no choice has: no digits, or a number beyond an
+// int, which atoi would have wrapped into a choice.
+const int noChoice = 0;
+
+int choiceOf(const char* answer) {
+  int number = noChoice;
+  return readLeadingNumber(answer, number) ? number : noChoice;
+}
 
 void writeLines(std::ostream& out, const LineList& lines) {
   for (const icu::UnicodeString& line : lines)
     out << line;
 }
 
-void writeEmptyLines(std::ostream& out, int count) {
-  for (int i = 0; i < count; ++i)
-    out << std::endl;
+// The prompt, its last line without the line feed when the answer is typed
+// behind it.
+void writePrompt(std::ostream& out, const LineList& lines,
+                 bool answerOnPromptRow) {
+  if (!answerOnPromptRow || lines.empty()) {
+    writeLines(out, lines);
+    return;
+  }
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    out << lines[i];
+  icu::UnicodeString last = lines.back();
+  last.truncate(last.length() - 1);
+  out << last;
 }
 
-// A terminal too small for a page still gets one line of text per screen,
-// so that Enter always advances and no screen grows without bound.
-int atLeastOneRow(int rows) { return rows < 1 ? 1 : rows; }
+// Whether the terminal shows a typed answer where it was typed; through a
+// pipe the dialog echoes it on a row of its own.
+bool answerEchoedInPlace() { return !ruvoOptions[1]; }
+
+// Into a screen's buffer: the stream is flushed once, before the answer is
+// read, instead of once a line.
+void writeEmptyLines(std::ostream& out, int count) {
+  for (int i = 0; i < count; ++i)
+    out << '\n';
+}
+
+// A screen is put together first and written in one piece, so that a tall
+// terminal's filler rows do not each cost a write of their own.
+void writeScreen(std::ostream& out, const std::ostringstream& screen) {
+  const std::string bytes = screen.str();
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 }  // namespace
 
@@ -41,14 +86,19 @@ std::istream& dialogInput() { return *inputStream; }
 
 std::ostream& dialogOutput() { return *outputStream; }
 
-void setDialogStreams(std::istream& input, std::ostream& output) {
+std::ostream& dialogErrors() { return *errorStream; }
+
+void setDialogStreams(std::istream& input, std::ostream& output,
+                      std::ostream& errors) {
   inputStream = &input;
   outputStream = &output;
+  errorStream = &errors;
 }
 
 void resetDialogStreams() {
   inputStream = &std::cin;
   outputStream = &std::cout;
+  errorStream = &std::cerr;
 }
 
 AcceptanceDialog::AcceptanceDialog(LicenseContext& context)
@@ -120,8 +170,12 @@ int AcceptanceDialog::run() {
         break;
       case ScreensEnd::noMoreInput:
         // An installer that started us without a terminal must get an
-        // answer instead of an endless run of prompts.
+        // answer instead of an endless run of prompts, and its log must
+        // tell that answer from a decline, diagnostics on or not.
         debugLine("No answer can be read, the license is not accepted");
+        dialogErrors() << "ruvo: " << inputEndCause
+                       << ": the licence agreement was not accepted"
+                       << std::endl;
         return resultDeclined;
     }
   }
@@ -136,8 +190,9 @@ AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(
   const int lineCount = static_cast<int>(licenseLines.size());
   const int promptHeight = static_cast<int>(
       std::max(acceptLines.size(), continueLines.size()));
-  const int pageLines =
-      atLeastOneRow(terminalHeight - promptHeight - reservedLines);
+  const ScreenLayout layout =
+      layOutScreen(terminalHeight, promptHeight, answerEchoedInPlace());
+  const int pageLines = layout.textRows;
   int pageStart = 0;
   int pageEnd = 0;
   const LineList* prompt = &continueLines;
@@ -146,22 +201,24 @@ AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(
 
   bool screenDue = true;
   for (;;) {
+    std::ostringstream screen;
     if (screenDue) {
       screenDue = false;
       int index = pageStart;
       while (index < lineCount && index - pageStart < pageLines)
-        out << licenseLines[index++];
+        screen << licenseLines[index++];
       pageEnd = index;
       // A screen past the end of the text shows only the prompt again.
       if (pageEnd > pageStart)
-        writeEmptyLines(out, pageLines - (pageEnd - pageStart));
+        writeEmptyLines(screen, pageLines - (pageEnd - pageStart));
       prompt = pageEnd == lineCount ? &acceptLines : &continueLines;
     }
 
     // Prompts of either height end on the same row, right above the answer.
-    writeEmptyLines(out, 2);
-    writeEmptyLines(out, promptHeight - static_cast<int>(prompt->size()));
-    writeLines(out, *prompt);
+    writeEmptyLines(screen, layout.gapRows);
+    writeEmptyLines(screen, promptHeight - static_cast<int>(prompt->size()));
+    writePrompt(screen, *prompt, layout.answerOnPromptRow);
+    writeScreen(out, screen);
     readInput(answer, sizeof answer);
     if (inputEnded())
       return ScreensEnd::noMoreInput;
@@ -171,7 +228,7 @@ AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(
       screenDue = true;
       continue;
     }
-    switch (atoi(answer)) {
+    switch (choiceOf(answer)) {
       case 1:
         debugLine("License Accepted");
         result = resultAccepted;
@@ -180,8 +237,10 @@ AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(
         // The confirmation compares the whole answer: " 2" or "02" is not
         // a confirmation, so a slip of the keyboard cannot decline.
         for (;;) {
-          writeLines(out, confirmLines);
-          writeEmptyLines(out, 1);
+          std::ostringstream confirmScreen;
+          writeLines(confirmScreen, confirmLines);
+          writeEmptyLines(confirmScreen, 1);
+          writeScreen(out, confirmScreen);
           readInput(confirmation, sizeof confirmation);
           if (inputEnded())
             return ScreensEnd::noMoreInput;
@@ -206,8 +265,7 @@ AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(
         // The print command's own output must not overtake the screen.
         out.flush();
         if (!printLicense(context)) {
-          out << context.getResource()->getPrinterErrorMessage().unescape()
-              << std::endl;
+          writePrinterError();
           debugLine("Error printing LA");
         }
         break;
@@ -236,9 +294,15 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
   std::istream& in = dialogInput();
   dialogOutput().flush();
   buffer[0] = '\0';
-  if (inputEnded())
+  if (inputEnded()) {
+    // A stream that failed before the dialog read from it.
+    if (inputEndCause.empty())
+      noteInputEnd(0);
     return;
+  }
+  errno = 0;
   in.getline(buffer, size);
+  const int readErrno = errno;
   if (in.fail() && !in.bad() && !in.eof() && in.gcount() == size - 1) {
     // A line longer than the buffer: its first bytes are the answer, and the
     // rest is dropped so that the next answer is the next line.
@@ -247,8 +311,8 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
     debugLine("Answer line too long, the rest of the line is dropped");
   } else if (in.fail()) {
     buffer[0] = '\0';
-    debugLine(in.bad() ? "Error reading standard input"
-                       : "End of input on standard input");
+    debugLine(noteInputEnd(readErrno) ? "Error reading standard input"
+                                      : "End of input on standard input");
     return;
   }
   if (ruvoOptions[0])
@@ -261,6 +325,37 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
 }
 
 bool AcceptanceDialog::inputEnded() const { return dialogInput().fail(); }
+
+bool AcceptanceDialog::noteInputEnd(int readErrno) {
+  // std::cin reads through stdio, which keeps a failed read() to itself:
+  // the stream sees only its end. A directory as standard input or a
+  // terminal that hung up must not be reported as an input that ended.
+  std::istream& in = dialogInput();
+  bool readError = in.bad() || (&in == &std::cin && ferror(stdin));
+  if (!readError) {
+    inputEndCause = endOfInputCause;
+    return false;
+  }
+  inputEndCause = readErrorCause;
+  inputEndCause += ": ";
+  inputEndCause += readErrno != 0 ? strerror(readErrno) : "read failed";
+  return true;
+}
+
+void AcceptanceDialog::writePrinterError() {
+  // Broken like every other text: a line the terminal cuts is cut mid-word.
+  icu::UnicodeString message =
+      context.getResource()->getPrinterErrorMessage().unescape();
+  std::unique_ptr<LineList> lines =
+      breakText(context, message, terminalWidth);
+  std::ostream& out = dialogOutput();
+  if (lines && !lines->empty()) {
+    writeLines(out, *lines);
+  } else {
+    debugLine("Failed breakText for the printer error message");
+    out << message << '\n';
+  }
+}
 
 bool AcceptanceDialog::toggleLanguage() {
   if (!hasOtherLanguage)
@@ -306,18 +401,26 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     return false;
   }
   std::ostream& out = dialogOutput();
-  const int pageSize = atLeastOneRow(terminalHeight - reservedLines);
+  // The More line counts as the pager's prompt: without it every page was a
+  // row taller than the terminal and its first line scrolled away unseen.
+  const ScreenLayout layout =
+      layOutScreen(terminalHeight, moreLineRows, answerEchoedInPlace());
+  const int pageSize = layout.textRows;
   size_t position = 0;
   char answer[answerBufferSize];
   for (;;) {
+    std::ostringstream screen;
     int written = 0;
     while (position < lines->size() && written < pageSize) {
-      out << (*lines)[position++];
+      screen << (*lines)[position++];
       ++written;
     }
-    writeEmptyLines(out, pageSize - written);
-    writeEmptyLines(out, 2);
-    out << "-- More, \"q\" to quit --" << std::endl;
+    writeEmptyLines(screen, pageSize - written);
+    writeEmptyLines(screen, layout.gapRows);
+    screen << moreLine;
+    if (!layout.answerOnPromptRow)
+      screen << '\n';
+    writeScreen(out, screen);
     readInput(answer, sizeof answer);
     if (inputEnded() || answer[0] == 'q' || answer[0] == 'Q')
       break;

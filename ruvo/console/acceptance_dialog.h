@@ -4,8 +4,10 @@
 #define RUVO_CONSOLE_ACCEPTANCE_DIALOG_H_
 
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -23,10 +25,14 @@ std::istream& dialogInput();
 /// The stream the dialog writes its screens to: std::cout unless a test
 /// chose another with setDialogStreams.
 std::ostream& dialogOutput();
+/// The stream of the line that says why no answer could be read: std::cerr
+/// unless a test chose another with setDialogStreams.
+std::ostream& dialogErrors();
 /// Points the dialog at other streams (for in-process tests); they must
 /// outlive every dialog that uses them.
-void setDialogStreams(std::istream& input, std::ostream& output);
-/// Points the dialog back at std::cin and std::cout.
+void setDialogStreams(std::istream& input, std::ostream& output,
+                      std::ostream& errors = std::cerr);
+/// Points the dialog back at std::cin, std::cout and std::cerr.
 void resetDialogStreams();
 
 /// One run of the dialog on a licence context: screens of the agreement, a
@@ -42,8 +48,9 @@ class AcceptanceDialog {
   AcceptanceDialog& operator=(const AcceptanceDialog&) = delete;
 
   /// Shows the agreement and takes answers: 9 accepted, 3 declined or no
-  /// answer to be had (end of input), 11 licence text not loaded, 23 a text
-  /// not broken into lines.
+  /// answer to be had (end of input or a read error, then said in one line
+  /// on dialogErrors()), 11 licence text not loaded, 23 a text not broken
+  /// into lines.
   int run();
 
   /// Reads one answer line into `buffer` (at most `size` - 1 bytes, the
@@ -75,6 +82,11 @@ class AcceptanceDialog {
                          const LineList& acceptLines,
                          const LineList& continueLines,
                          const LineList& confirmLines, int& result);
+  /// Writes the printer error message, broken to the terminal's width.
+  void writePrinterError();
+  /// Records why the failed input gives no further answer; true for a read
+  /// error (`readErrno` its errno, 0 when unknown), false for its end.
+  bool noteInputEnd(int readErrno);
 
   LicenseContext& context;
   bool hasOtherLanguage;
@@ -83,6 +95,10 @@ class AcceptanceDialog {
   icu::Locale* currentLocale;
   std::ofstream cmdLogStream;
   bool cmdLogOpen;
+  // Why no further answer can be read, for the line on dialogErrors():
+  // "end of standard input", or "error reading standard input: " and the
+  // system's reason; empty while answers can be read.
+  std::string inputEndCause;
 };
 
 /// Shows the agreement of the context's language and asks for a decision:

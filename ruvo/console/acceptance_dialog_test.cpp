@@ -224,6 +224,39 @@ TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   EXPECT_EQ(std::string::npos, debug.find("End of input", end + 20));
 }
 
+TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
+  struct Case {
+    const char* input;
+    bool broken;  // the stream reports a read error
+    const char* line;
+  } cases[] = {
+      {"", false,
+       "ruvo: end of standard input: the licence agreement was not "
+       "accepted\n"},
+      {"\n\n", false,
+       "ruvo: end of standard input: the licence agreement was not "
+       "accepted\n"},
+      {"", true,
+       "ruvo: error reading standard input: read failed: the licence "
+       "agreement was not accepted\n"},
+  };
+  writeLanguage("en", "Line");
+  for (const Case& c : cases) {
+    std::unique_ptr<LicenseContext> context = makeContext("en");
+    std::istringstream answers(c.input);
+    if (c.broken)
+      answers.setstate(std::ios::badbit);
+    std::ostringstream screens, errors;
+    setDialogStreams(answers, screens, errors);
+    DebugCapture capture(false);
+    AcceptanceDialog dialog(*context);
+    EXPECT_EQ(3, dialog.run()) << c.input;
+    EXPECT_TRUE(dialog.inputEnded());
+    EXPECT_EQ(c.line, errors.str()) << c.input;
+    EXPECT_FALSE(pathExists(dir.file("status")));
+  }
+}
+
 TEST_F(DialogTest, InteractiveInputIsNotEchoed) {
   input.str("1\n");
   writeLanguage("en", "Line");

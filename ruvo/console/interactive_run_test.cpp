@@ -2,17 +2,21 @@
 // through a pseudo-terminal of a chosen size.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "resource.h"
 #include "test_support.h"
+#include "text_breaking.h"
 
 using testing_support::pathExists;
 using testing_support::readFile;
@@ -51,6 +55,8 @@ const std::string printerError =
     "A printer error occurred. The License Agreement will not be printed.";
 const std::string moreLine = "-- More, \"q\" to quit --";
 const std::string echo = "[INPUT] ==> ";
+const std::string endOfInputLine =
+    "ruvo: end of standard input: the licence agreement was not accepted\n";
 
 // The languages of set 3, which every fixture provides in full.
 const char* const setThree[] = {"cs", "de", "en", "es", "fr", "it", "ja",
@@ -376,6 +382,11 @@ TEST(PipedRun, PromptAnswersCountAsTheirLeadingNumber) {
       {" 1", 9},    {"1abc", 9}, {"\t1", 9},  {"+1", 9},  {"01", 9},
       {"   ", 0},   {"0", 0},    {"-1", 0},   {"abc", 0}, {"7", 0},
       {"100", 0},   {"-99", 0},  {"q", 0},    {" 2", 3},  {"2nd", 3},
+      // Beyond an int: any other number, not the choice atoi wraps them to
+      // (1, 1, 2, 99 and INT_MIN).
+      {"4294967297", 0}, {"-4294967295", 0}, {"4294967298", 0},
+      {"4294967395", 0}, {"2147483648", 0},  {"99999999999", 0},
+      {" 4294967297abc", 0}, {"2147483647", 0},
   };
   for (const Case& c : cases) {
     LicenseSet set;
@@ -407,21 +418,23 @@ TEST(PipedRun, NinetyNineWithBlanksAndLettersGoesBack) {
 
 TEST(PipedRun, PagerShowsTheTermsUntilQ) {
   LicenseSet set(15, 20);
-  // 12 rows: pages of 12 - 3 = 9 lines, two empty lines and the More line.
+  // 12 rows: pages of 12 - 3 - 1 = 8 lines, two empty lines, the More line
+  // and the answer row.
   RunResult run = runPiped(set, {"", "4", "", "", "", "quit", "Q", "1"});
   EXPECT_EQ(9, run.exitCode);
   std::vector<Screen> screens = screensOf(run.out);
   ASSERT_EQ(8u, screens.size()) << run.out;
   const std::vector<std::vector<std::string>> pages = {
-      numberedRows("Term", 1, 9), numberedRows("Term", 10, 18),
-      numberedRows("Term", 19, 20), {}};
+      numberedRows("Term", 1, 8), numberedRows("Term", 9, 16),
+      numberedRows("Term", 17, 20), {}};
   for (int i = 0; i < 4; ++i) {
     const Screen& page = screens[2 + i];
     EXPECT_EQ(pages[i], page.text()) << "page " << i;
-    ASSERT_EQ(9u + 3u, page.rows.size()) << "page " << i;
+    ASSERT_EQ(8u + 3u, page.rows.size()) << "page " << i;
+    EXPECT_EQ(rows12, page.height()) << "page " << i;
     EXPECT_EQ(moreLine, page.rows.back());
+    EXPECT_EQ("", page.rows[8]);
     EXPECT_EQ("", page.rows[9]);
-    EXPECT_EQ("", page.rows[10]);
   }
   // q returns to the screen where 4 was answered; Q (on the next screen's
   // prompt) is just another answer that repeats the prompt.
@@ -554,6 +567,61 @@ TEST(PipedRun, FailedPrintShowsThePrinterErrorMessage) {
   EXPECT_NE(std::string::npos, run.err.find("DEBUG: Error printing LA\n"));
 }
 
+TEST(PipedRun, PrinterErrorMessageIsBrokenToTheTerminalWidth) {
+  struct Case {
+    const char* lang;
+    const char* locale;
+    int columns;
+  } cases[] = {
+      // 81 to 86 columns of message at 80.
+      {"fr_FR.UTF-8", "fr_FR", 80},
+      {"it_IT.UTF-8", "it_IT", 80},
+      {"de_DE.UTF-8", "de_DE", 80},
+      {"C.UTF-8", "en", 40},
+      {"ja_JP.UTF-8", "ja_JP", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    LicenseSet set;
+    Environment environment;
+    environment.lang = c.lang;
+    environment.columns = c.columns;
+    environment.lines = 30;
+    environment.path = fakePrinters(set, 1, 1);
+    RunResult run = runPiped(set, {"3", "1"}, environment);
+    EXPECT_EQ(9, run.exitCode);
+    std::vector<Screen> screens = screensOf(run.out);
+    ASSERT_EQ(2u, screens.size()) << run.out;
+
+    // The rows after the answer are the message as every text is broken,
+    // each narrower than the terminal.
+    const icu::Locale locale(c.locale);
+    icu::UnicodeString message;
+    if (std::string(c.locale) == "fr_FR")
+      message = Resource_fr().getPrinterErrorMessage().unescape();
+    else if (std::string(c.locale) == "it_IT")
+      message = Resource_it().getPrinterErrorMessage().unescape();
+    else if (std::string(c.locale) == "de_DE")
+      message = Resource_de().getPrinterErrorMessage().unescape();
+    else if (std::string(c.locale) == "ja_JP")
+      message = Resource_ja().getPrinterErrorMessage().unescape();
+    else
+      message = Resource_en().getPrinterErrorMessage().unescape();
+    std::unique_ptr<LineList> lines = breakText(locale, message, c.columns);
+    ASSERT_TRUE(lines);
+    std::vector<std::string> expected;
+    for (const icu::UnicodeString& line : *lines) {
+      EXPECT_LT(displayWidth(locale, line) - 1, c.columns) << utf8(line);
+      std::string row = utf8(line);
+      expected.push_back(row.substr(0, row.size() - 1));
+    }
+    if (c.columns == 80) {
+      EXPECT_LE(2u, expected.size());
+    }
+    EXPECT_EQ(expected, screens[1].text());
+  }
+}
+
 TEST(PipedRun, EndOfInputEndsTheDialogAtEveryRead) {
   struct Case {
     std::string input;
@@ -581,6 +649,7 @@ TEST(PipedRun, EndOfInputEndsTheDialogAtEveryRead) {
               run.err.find("DEBUG: No answer can be read, the license is not "
                            "accepted\n"))
         << c.where;
+    EXPECT_NE(std::string::npos, run.err.find(endOfInputLine)) << c.where;
     // Every answer that was given is echoed, and nothing after the end.
     std::vector<Screen> screens = screensOf(run.out);
     ASSERT_FALSE(screens.empty()) << c.where;
@@ -612,6 +681,51 @@ TEST(PipedRun, NoInputAtAllDeclines) {
   // and no answer was read anyway.
   EXPECT_EQ(std::string::npos, run.out.find(echo));
   EXPECT_LT(run.out.size(), 4000u);
+  EXPECT_EQ(endOfInputLine, run.err);
+}
+
+TEST(PipedRun, NoAnswerToBeReadIsSaidOnStandardErrorWithItsCause) {
+  const std::string readError =
+      "ruvo: error reading standard input: Is a directory: the licence "
+      "agreement was not accepted\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    bool devNull, closed, directory;
+    const std::string& line;
+  } cases[] = {
+      {"empty pipe", "", false, false, false, endOfInputLine},
+      {"pipe ended after answers", "\n99\n", false, false, false,
+       endOfInputLine},
+      {"/dev/null", "", true, false, false, endOfInputLine},
+      {"closed", "", false, true, false, endOfInputLine},
+      {"a directory", "", false, false, true, readError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LicenseSet set;
+    RunOptions options;
+    options.env["LANG"] = "C.UTF-8";
+    options.env["LC_ALL"] = "C.UTF-8";
+    options.input = c.input;
+    options.inputFromDevNull = c.devNull;
+    options.inputClosed = c.closed;
+    std::string program = RUVO_BINARY;
+    std::vector<std::string> args = {"-l", set.licenses(), "-s",
+                                     set.status(), "-langset", "3"};
+    if (c.directory) {
+      // A directory opens for reading, and every read of it fails.
+      args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" <\"$INPUT\"",
+                                 RUVO_BINARY});
+      options.env["INPUT"] = set.dir.path();
+      program = "/bin/sh";
+    }
+    RunResult run = runProgram(program, args, options);
+    EXPECT_EQ(3, run.exitCode);
+    EXPECT_FALSE(set.accepted());
+    // Without diagnostics this line is all there is on standard error.
+    EXPECT_EQ(c.line, run.err);
+  }
 }
 
 TEST(PipedRun, LongAnswerLineKeepsItsFirstBytesAndDropsTheRest) {
@@ -693,9 +807,11 @@ TEST(PipedRun, TinyTerminalShowsOneLinePerScreen) {
   EXPECT_EQ(englishAccept, screens[14].prompt());
   EXPECT_TRUE(screens[15].text().empty());
   EXPECT_EQ(numberedRows("Line", 15, 15), screens[16].text());
-  // The pager's page of 5 - 3 = 2 lines.
-  EXPECT_EQ(numberedRows("Term", 1, 2), screens[17].text());
-  EXPECT_EQ(numberedRows("Term", 3, 4), screens[18].text());
+  // The pager's page of 5 - 3 - 1 = 1 line, exactly the terminal's height.
+  EXPECT_EQ(numberedRows("Term", 1, 1), screens[17].text());
+  EXPECT_EQ(numberedRows("Term", 2, 2), screens[18].text());
+  EXPECT_EQ(5, screens[17].height());
+  EXPECT_EQ(5, screens[18].height());
 
   // With 2 rows even the pager's page size is below 1: one line a page.
   LicenseSet again(15, 4);
@@ -750,6 +866,159 @@ TEST(PipedRun, DimoutHoldsTheSizeInUseAndOnlyWhenTheDialogRuns) {
   EXPECT_EQ(9, again.exitCode);
   EXPECT_EQ("", again.out);
   EXPECT_FALSE(pathExists(set.file("dim2")));
+}
+
+TEST(PipedRun, TraditionalChineseLocalesShowTheTraditionalTexts) {
+  const std::string traditional =
+      utf8(Resource_zh_TW().getAcceptMessage().unescape());
+  const std::string simplified =
+      utf8(Resource_zh().getAcceptMessage().unescape());
+  ASSERT_NE(traditional, simplified);
+  struct Case {
+    const char* lang;
+    std::vector<std::string> extra;
+    bool isTraditional;
+  } cases[] = {
+      {"zh_TW.UTF-8", {}, true},
+      {"zh_HK.UTF-8", {}, true},
+      {"C.UTF-8", {"-setlang", "zh_TW"}, true},
+      {"C.UTF-8", {"-setlang", "zh_Hant"}, true},
+      {"zh_CN.UTF-8", {"-setlang", "zh_MO"}, true},
+      {"zh_CN.UTF-8", {}, false},
+      {"zh_SG.UTF-8", {}, false},
+      {"C.UTF-8", {"-setlang", "zh"}, false},
+      {"zh_TW.UTF-8", {"-setlang", "zh_CN"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string context = std::string(c.lang) +
+                          (c.extra.empty() ? "" : " -setlang " + c.extra[1]);
+    SCOPED_TRACE(context);
+    LicenseSet set(3, 0);
+    Environment environment;
+    environment.lang = c.lang;
+    // To English and back: the run returns to the language it chose.
+    RunResult run = runPiped(set, {"5", "5", "1"}, environment, c.extra);
+    EXPECT_EQ(9, run.exitCode);
+    std::vector<Screen> screens = screensOf(run.out);
+    ASSERT_EQ(3u, screens.size()) << run.out;
+    const std::vector<std::string> text = {c.isTraditional ? "Text zh_TW"
+                                                           : "Text zh"};
+    const std::string& prompt = c.isTraditional ? traditional : simplified;
+    EXPECT_EQ(text, screens[0].text());
+    EXPECT_EQ(prompt, screens[0].prompt());
+    EXPECT_EQ(numberedRows("Line", 1, 3), screens[1].text());
+    EXPECT_EQ(englishAccept, screens[1].prompt());
+    EXPECT_EQ(text, screens[2].text());
+    EXPECT_EQ(prompt, screens[2].prompt());
+    // Both texts are copied whichever was shown.
+    EXPECT_TRUE(pathExists(set.status() + "/license/Chinese.txt"));
+    EXPECT_TRUE(pathExists(set.status() + "/license/Chinese_TW.txt"));
+  }
+}
+
+TEST(PipedRun, TraditionalChineseIsPrintedUnderItsOwnName) {
+  for (const char* lang : {"zh_HK.UTF-8", "zh_CN.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    LicenseSet set(3, 0);
+    Environment environment;
+    environment.lang = lang;
+    environment.path = fakePrinters(set, 0, 0);
+    RunResult run = runPiped(set, {"3", "1"}, environment);
+    EXPECT_EQ(9, run.exitCode);
+    std::vector<std::string> printed =
+        splitLines(readFile(set.file("printed")));
+    ASSERT_EQ(1u, printed.size());
+    const std::string ending = std::string(lang) == "zh_HK.UTF-8"
+                                   ? "_zh_TW.text"
+                                   : "_zh.text";
+    ASSERT_GE(printed[0].size(), ending.size());
+    EXPECT_EQ(ending, printed[0].substr(printed[0].size() - ending.size()));
+    remove(printed[0].c_str());
+  }
+}
+
+TEST(PipedRun, UnusableColumnsAndLinesAreIgnored) {
+  struct Case {
+    const char* columns;
+    const char* lines;
+    const char* dimensions;
+  } cases[] = {
+      {"2147483647", "2147483647", "24 80\n"},
+      {"99999999999999", "99999999999999", "24 80\n"},
+      {"4294967377", "4294967308", "24 80\n"},  // atoi: 81 and 12
+      {"-2147483649", "-99999999999999", "24 80\n"},
+      {"10000", "10000", "24 80\n"},
+      {"9999", "9999", "9999 9999\n"},
+      {"132", "99999999999999", "24 132\n"},
+      {"99999999999999", "50", "50 80\n"},
+      {"0100", "+30", "30 100\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("COLUMNS=") + c.columns + " LINES=" + c.lines);
+    LicenseSet set;
+    RunOptions options;
+    options.env["LANG"] = "C.UTF-8";
+    options.env["LC_ALL"] = "C.UTF-8";
+    options.env["COLUMNS"] = c.columns;
+    options.env["LINES"] = c.lines;
+    options.input = "\n1\n";
+    options.timeoutSeconds = 30;
+    RunResult run = runProgram(
+        RUVO_BINARY,
+        {"-l", set.licenses(), "-s", set.status(), "-langset", "3", "-dimout",
+         set.file("dim")},
+        options);
+    EXPECT_EQ(9, run.exitCode);
+    EXPECT_EQ(c.dimensions, readFile(set.file("dim")));
+    // Two screens of at most 9999 rows each.
+    EXPECT_LT(splitLines(run.out).size(), 2u * 9999u + 10u);
+  }
+}
+
+// A screen goes out in a few writes, not one per filler row: with 9999 rows
+// a screen is almost all filler.
+TEST(PipedRun, TallScreensGoOutInFewWrites) {
+  if (access("/usr/bin/strace", X_OK) != 0)
+    GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* name;
+    bool onTerminal;
+  } cases[] = {{"pipe", false}, {"terminal", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LicenseSet set(3, 0);
+    const std::string trace = set.file("trace");
+    std::vector<std::string> args = {"-f", "-qq", "-e", "trace=write",
+                                     "-e", "signal=none", "-o", trace,
+                                     RUVO_BINARY, "-l", set.licenses(), "-s",
+                                     set.status(), "-langset", "3"};
+    // The leak check of a sanitizer build cannot run under strace.
+    const std::map<std::string, std::string> environment = {
+        {"LANG", "C.UTF-8"},
+        {"LC_ALL", "C.UTF-8"},
+        {"LINES", "9999"},
+        {"ASAN_OPTIONS", "detect_leaks=0"}};
+    int exitCode = -1;
+    if (c.onTerminal) {
+      exitCode = runOnTerminal("/usr/bin/strace", args, environment, 24, 80,
+                               {"", "1"})
+                     .exitCode;
+    } else {
+      RunOptions options;
+      options.env = environment;
+      options.input = "\n1\n";
+      exitCode = runProgram("/usr/bin/strace", args, options).exitCode;
+    }
+    EXPECT_EQ(9, exitCode);
+    int writes = 0;
+    for (const std::string& line : splitLines(readFile(trace)))
+      if (line.find("write(1,") != std::string::npos)
+        ++writes;
+    // Two screens of 9999 rows, the echo of the answers, the exit; about a
+    // dozen writes where a write a row made 20000.
+    EXPECT_GT(writes, 0);
+    EXPECT_LT(writes, 40) << readFile(trace).substr(0, 2000);
+  }
 }
 
 // The screen of a terminal run, split into rows at the terminal's CR LF.
@@ -859,6 +1128,59 @@ TEST(TerminalRun, EndOfInputOrHangUpEndsTheDialog) {
         << run.exitCode;
     EXPECT_FALSE(set.accepted());
   }
+}
+
+// Installers send standard error (or both outputs) to a log; the terminal
+// is then still there on standard output or standard input.
+TEST(TerminalRun, MeasuredOnOutputOrInputWhenStandardErrorIsALog) {
+  struct Case {
+    const char* name;
+    const char* redirections;
+    bool screenInFile;
+  } cases[] = {
+      {"standard error to a file", "2>>\"$LOGS/install.log\"", false},
+      {"both outputs to files",
+       ">\"$LOGS/screen.txt\" 2>>\"$LOGS/install.log\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir status;
+    auto environment = terminalEnvironment("C.UTF-8");
+    environment["LOGS"] = status.path();
+    TerminalRunResult run = runOnTerminal(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirections,
+         RUVO_BINARY, "-l", RUVO_SAMPLE_DIR, "-s", status.file("st"),
+         "-dimout", status.file("dim")},
+        environment, 20, 60, {"", "", "1"});
+    EXPECT_EQ(9, run.exitCode) << run.screen;
+    EXPECT_EQ("20 60\n", readFile(status.file("dim")));
+    std::vector<std::string> rows =
+        c.screenInFile ? splitLines(readFile(status.file("screen.txt")))
+                       : rowsOf(run.screen);
+    ASSERT_GT(rows.size(), 40u);
+    for (const std::string& row : rows)
+      EXPECT_LT(columnsOf(row), 60) << row;
+    EXPECT_EQ("", readFile(status.file("install.log")));
+  }
+}
+
+TEST(TerminalRun, HungUpTerminalIsAReadErrorNotAnEnd) {
+  // With SIGHUP ignored the run sees the hang-up as its read failing.
+  LicenseSet set;
+  auto environment = terminalEnvironment("C.UTF-8");
+  environment["LOG"] = set.file("install.log");
+  TerminalRunResult run = runOnTerminal(
+      "/bin/sh",
+      {"-c", "trap '' HUP; exec \"$0\" \"$@\" 2>\"$LOG\"", RUVO_BINARY,
+       "-l", set.licenses(), "-s", set.status(), "-langset", "3"},
+      environment, 12, 80, {"", ""}, 1);
+  EXPECT_EQ(3, run.exitCode);
+  EXPECT_FALSE(set.accepted());
+  EXPECT_EQ(
+      "ruvo: error reading standard input: Input/output error: the licence "
+      "agreement was not accepted\n",
+      readFile(set.file("install.log")));
 }
 
 TEST(SampleSet, GermanAndEnglishDialogsRunToAcceptance) {

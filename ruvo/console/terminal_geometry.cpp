@@ -7,20 +7,25 @@
 #include <fstream>
 
 #include "diagnostics.h"
+#include "leading_number.h"
 #include "options.h"
 
 int terminalWidth = 80;
 int terminalHeight = 24;
 const int reservedLines = 3;
+const int largestTerminalDimension = 9999;
 
 namespace {
 
-// atoi as the installer's shell would hand the value over: only a positive
-// number counts, so 0, negatives and words leave the earlier value.
+// The leading number as the installer's shell would hand the value over:
+// only a positive number counts, so 0, negatives and words leave the
+// earlier value. So does a number no terminal has: every screen writes
+// filler rows up to the height, and a height of 2^31 would take an hour.
 void overrideFromEnvironment(const char* name, int& value) {
   if (const char* text = getenv(name)) {
-    int number = atoi(text);
-    if (number > 0)
+    int number = 0;
+    if (readLeadingNumber(text, number) && number > 0 &&
+        number <= largestTerminalDimension)
       value = number;
   }
 }
@@ -28,14 +33,21 @@ void overrideFromEnvironment(const char* name, int& value) {
 }  // namespace
 
 void measureTerminal() {
-  // Standard error, because the installer may capture standard output while
-  // the user still sees the terminal on standard error.
-  struct winsize size = {};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) {
+  // Standard error first, because the installer may capture standard output
+  // while the user still sees the terminal there. Installers just as often
+  // send standard error to a log, and then the terminal is still on standard
+  // output or, with both captured, on standard input. /dev/tty is not opened:
+  // a terminal the caller did not hand over is not ours to measure.
+  const int candidates[] = {STDERR_FILENO, STDOUT_FILENO, STDIN_FILENO};
+  for (int fd : candidates) {
+    struct winsize size = {};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0)
+      continue;
     if (size.ws_row != 0)
       terminalHeight = size.ws_row;
     if (size.ws_col != 0)
       terminalWidth = size.ws_col;
+    break;
   }
   overrideFromEnvironment("COLUMNS", terminalWidth);
   overrideFromEnvironment("LINES", terminalHeight);

@@ -9,9 +9,14 @@ extern int terminalHeight;
 /// Rows of every screen that hold neither text nor prompt: two empty lines
 /// and the answer row.
 extern const int reservedLines;
+/// The largest width or height that COLUMNS and LINES may set; a larger
+/// value is unusable and ignored.
+extern const int largestTerminalDimension;
 
-/// Measures the terminal on standard error, lets COLUMNS and LINES override
-/// it, and writes the result to the diagnostics and the -dimout file.
+/// Measures the terminal on standard error, else standard output, else
+/// standard input (the first that is a terminal), lets COLUMNS and LINES
+/// override it, and writes the result to the diagnostics and the -dimout
+/// file.
 void measureTerminal();
 
 #endif  // RUVO_CONSOLE_TERMINAL_GEOMETRY_H_

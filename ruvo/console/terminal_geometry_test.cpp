@@ -1,5 +1,6 @@
-// The terminal's size: asked on standard error, overridden by COLUMNS and
-// LINES, reported in the diagnostics and the -dimout file.
+// The terminal's size: asked on standard error, standard output or standard
+// input, overridden by COLUMNS and LINES, reported in the diagnostics and
+// the -dimout file.
 #include "terminal_geometry.h"
 
 #include <fcntl.h>
@@ -23,15 +24,19 @@ using testing_support::writeFile;
 
 namespace {
 
-// Points standard error at a new pseudo-terminal of the given size, or at a
-// plain file when `rows` is negative, and puts it back on destruction.
-class StandardErrorOn {
+// Points a standard descriptor at a new pseudo-terminal of the given size,
+// or at a plain file when `rows` is negative, and puts it back on
+// destruction.
+class DescriptorOn {
  public:
-  StandardErrorOn(const TempDir& dir, int rows, int columns) {
-    saved_ = dup(STDERR_FILENO);
+  DescriptorOn(int fd, const TempDir& dir, int rows, int columns) : fd_(fd) {
+    saved_ = dup(fd);
     int target = -1;
     if (rows < 0) {
-      target = open(dir.file("stderr").c_str(), O_WRONLY | O_CREAT, 0600);
+      std::string name = dir.file("fd" + std::to_string(fd));
+      target = fd == STDIN_FILENO
+                   ? open(name.c_str(), O_RDONLY | O_CREAT, 0600)
+                   : open(name.c_str(), O_WRONLY | O_CREAT, 0600);
     } else {
       struct winsize size = {};
       size.ws_row = static_cast<unsigned short>(rows);
@@ -40,20 +45,39 @@ class StandardErrorOn {
         target = -1;
     }
     if (target >= 0) {
-      dup2(target, STDERR_FILENO);
+      dup2(target, fd);
       close(target);
     }
   }
-  ~StandardErrorOn() {
-    dup2(saved_, STDERR_FILENO);
+  ~DescriptorOn() {
+    dup2(saved_, fd_);
     close(saved_);
     if (master_ >= 0)
       close(master_);
   }
+  DescriptorOn(const DescriptorOn&) = delete;
+  DescriptorOn& operator=(const DescriptorOn&) = delete;
 
  private:
+  int fd_;
   int saved_ = -1;
   int master_ = -1;
+};
+
+// Standard error on a terminal of the given size (or a file for negative
+// `rows`), standard output and input on files, so that whatever the tests
+// run from is never measured.
+class StandardErrorOn {
+ public:
+  StandardErrorOn(const TempDir& dir, int rows, int columns)
+      : input_(STDIN_FILENO, dir, -1, 0),
+        output_(STDOUT_FILENO, dir, -1, 0),
+        error_(STDERR_FILENO, dir, rows, columns) {}
+
+ private:
+  DescriptorOn input_;
+  DescriptorOn output_;
+  DescriptorOn error_;
 };
 
 void setOrUnset(const char* name, const char* value) {
@@ -104,6 +128,14 @@ TEST_F(TerminalGeometry, EnvironmentOverTerminalOverInitialValue) {
       {30, 100, "0", "-1", 30, 100},
       {30, 100, "x132", "abc", 30, 100},
       {0, 100, nullptr, "12", 12, 100},
+      // Numbers no terminal has, or beyond an int, are unusable.
+      {30, 100, "2147483647", "2147483647", 30, 100},
+      {30, 100, "99999999999999", "99999999999999", 30, 100},
+      {-1, 0, "4294967377", "4294967308", 24, 80},  // atoi: 81 and 12
+      {-1, 0, "-4294967295", "-99999999999999", 24, 80},
+      {-1, 0, "10000", "10000", 24, 80},
+      {-1, 0, "9999", "9999", 9999, 9999},
+      {-1, 0, "9999x", "1", 1, 9999},
   };
   for (const Case& c : cases) {
     std::string context = "terminal " + std::to_string(c.rows) + "x" +
@@ -116,6 +148,41 @@ TEST_F(TerminalGeometry, EnvironmentOverTerminalOverInitialValue) {
     setOrUnset("LINES", c.linesVar);
     {
       StandardErrorOn terminal(dir, c.rows, c.columns);
+      measureTerminal();
+    }
+    EXPECT_EQ(c.height, terminalHeight) << context;
+    EXPECT_EQ(c.width, terminalWidth) << context;
+  }
+}
+
+TEST_F(TerminalGeometry, StandardErrorThenOutputThenInputIsMeasured) {
+  struct Case {
+    // Rows and columns of the terminal on each; rows < 0: a file.
+    int errorRows, errorColumns;
+    int outputRows, outputColumns;
+    int inputRows, inputColumns;
+    int height, width;
+  } cases[] = {
+      {30, 100, 20, 60, 10, 40, 30, 100},
+      {-1, 0, 20, 60, 10, 40, 20, 60},  // 2>>install.log
+      {-1, 0, -1, 0, 10, 40, 10, 40},   // both outputs captured
+      {-1, 0, -1, 0, -1, 0, 24, 80},
+      {30, 100, -1, 0, -1, 0, 30, 100},
+      {-1, 0, 20, 60, -1, 0, 20, 60},
+      // The first terminal counts even when it reports no size.
+      {0, 0, 20, 60, 10, 40, 24, 80},
+      {-1, 0, 0, 70, 10, 40, 24, 70},
+  };
+  for (const Case& c : cases) {
+    std::string context = "error " + std::to_string(c.errorRows) +
+                          ", output " + std::to_string(c.outputRows) +
+                          ", input " + std::to_string(c.inputRows);
+    terminalWidth = 80;
+    terminalHeight = 24;
+    {
+      DescriptorOn input(STDIN_FILENO, dir, c.inputRows, c.inputColumns);
+      DescriptorOn output(STDOUT_FILENO, dir, c.outputRows, c.outputColumns);
+      DescriptorOn error(STDERR_FILENO, dir, c.errorRows, c.errorColumns);
       measureTerminal();
     }
     EXPECT_EQ(c.height, terminalHeight) << context;
@@ -156,7 +223,7 @@ TEST_F(TerminalGeometry, UnwritableDimoutFileIsPassedOverInSilence) {
   }
   EXPECT_FALSE(pathExists(dimOutputFilename));
   EXPECT_EQ("DEBUG: height=24, width=80\n", capture.text());
-  EXPECT_EQ("", readFile(dir.file("stderr")));
+  EXPECT_EQ("", readFile(dir.file("fd2")));
 }
 
 }  // namespace

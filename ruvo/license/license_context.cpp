@@ -6,6 +6,7 @@
 #include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "language_of_locale.h"
 #include "options.h"
 
 const char* const agreementFileStem = "LA";
@@ -24,7 +25,7 @@ LicenseContext::LicenseContext(const std::string& licensePath,
       languageSet(languageSet) {
   licenseDir = statusPath + pathSeparator() + licenseDirName;
 
-  if (const LanguageEntry* entry = findLanguageEntry(locale.getLanguage()))
+  if (const LanguageEntry* entry = findLanguageEntry(languageCodeOf(locale)))
     resource = createResource(entry->code, false);
   if (!resource) {
     if (ruvoOptions[0])

@@ -42,8 +42,13 @@ TEST(LicenseContext, ChoosesTheResourceOfTheDefaultLocale) {
       {"de_DE", 5, "de", "de_DE"}, {"ru_RU", 3, "en", "en"},
       {"ru_RU", 4, "ru", "ru_RU"}, {"id_ID", 5, "in", "id_ID"},
       {"id_ID", 3, "en", "en"},    {"id_ID", 4, "en", "en"},
-      {"zh_TW", 5, "zh", "zh_TW"}, {"en_GB", 5, "en", "en_GB"},
+      {"zh_TW", 5, "zh_TW", "zh_TW"}, {"en_GB", 5, "en", "en_GB"},
       {"xx_YY", 5, "en", "en"},    {"de", 7, "en", "en"},
+      // Traditional Chinese by its likely or named script, in every set.
+      {"zh_HK", 5, "zh_TW", "zh_HK"}, {"zh_MO", 3, "zh_TW", "zh_MO"},
+      {"zh_Hant", 4, "zh_TW", "zh_Hant"}, {"zh_Hans_TW", 5, "zh", "zh_Hans_TW"},
+      {"zh_CN", 5, "zh", "zh_CN"}, {"zh_SG", 3, "zh", "zh_SG"},
+      {"zh", 5, "zh", "zh"},
   };
   for (const Case& c : cases) {
     DefaultLocale locale(c.locale);
@@ -94,9 +99,17 @@ TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
   EXPECT_FALSE(context.setLocale(icu::Locale("el")));  // not in set 3
   EXPECT_STREQ("fr", context.getResource()->getLanguageCode());
   EXPECT_STREQ("fr", context.getLocale().getName());
-  EXPECT_TRUE(context.setLocale(icu::Locale("zh_TW")));
+  // Traditional Chinese needs its own licence files, not those of zh.
+  EXPECT_FALSE(context.setLocale(icu::Locale("zh_TW")));
+  EXPECT_TRUE(context.setLocale(icu::Locale("zh_CN")));
   EXPECT_STREQ("zh", context.getResource()->getLanguageCode());
+  writePair(dir, "zh_TW", "zh_TW\n", "zh_TW info\n");
+  EXPECT_TRUE(context.setLocale(icu::Locale("zh_TW")));
+  EXPECT_STREQ("zh_TW", context.getResource()->getLanguageCode());
   EXPECT_STREQ("zh_TW", context.getLocale().getName());
+  EXPECT_TRUE(context.setLocale(icu::Locale("zh_Hant_HK")));
+  EXPECT_STREQ("zh_TW", context.getResource()->getLanguageCode());
+  EXPECT_STREQ("zh_Hant_HK", context.getLocale().getName());
 
   std::string text = debug.text();
   const std::string lines[] = {
@@ -106,7 +119,12 @@ TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
             "language de\n",
         std::string("DEBUG: Could not setLocale for language xx\n"),
         std::string("DEBUG: Could not setLocale for language el\n"),
-        std::string("DEBUG: Using locale/resource for language zh\n")};
+        "DEBUG: Missing license file " + dir.file("LA_zh_TW") +
+            "\nDEBUG: Missing license file " + dir.file("LI_zh_TW") +
+            "\nDEBUG: Could not set locale, license not available for "
+            "language zh_TW\n",
+        std::string("DEBUG: Using locale/resource for language zh\n"),
+        std::string("DEBUG: Using locale/resource for language zh_TW\n")};
   for (const std::string& line : lines)
     EXPECT_NE(std::string::npos, text.find(line)) << line;
 }
@@ -282,6 +300,13 @@ TEST(LicenseContext, LocaleVariablesAndSetlangChooseTheLanguage) {
       {"ru_RU.UTF-8", {"-langset", "3"},
        "DEBUG: Defaulting to English locale/resource\n"},
       {"zh_TW.UTF-8", {}, "DEBUG:   name           : zh_TW\n"},
+      {"zh_TW.UTF-8", {}, "DEBUG: Using resource for language zh_TW\n"},
+      {"zh_HK.UTF-8", {}, "DEBUG: Using resource for language zh_TW\n"},
+      {"zh_CN.UTF-8", {}, "DEBUG: Using resource for language zh\n"},
+      {"C.UTF-8", {"-setlang", "zh_Hant"},
+       "DEBUG: Using locale/resource for language zh_TW\n"},
+      {"C.UTF-8", {"-setlang", "zh_SG"},
+       "DEBUG: Using locale/resource for language zh\n"},
       {"C.UTF-8", {"-setlang", "fr"},
        "DEBUG: Using locale/resource for language fr\n"},
       {"de_DE.UTF-8", {"-setlang", "it"},

@@ -2,16 +2,20 @@
 #include "license_context.h"
 
 #include "diagnostics.h"
+#include "language_of_locale.h"
 #include "options.h"
 
 bool LicenseContext::setLocale(const icu::Locale& newLocale) {
+  // Traditional Chinese is looked up as zh_TW, so that its own texts and
+  // licence files are shown and the diagnostics name it as such.
+  const std::string language = languageCodeOf(newLocale);
   std::unique_ptr<Resource> candidate;
-  if (const LanguageEntry* entry = findLanguageEntry(newLocale.getLanguage()))
+  if (const LanguageEntry* entry = findLanguageEntry(language))
     candidate = createResource(entry->code, false);
   if (!candidate) {
     if (ruvoOptions[0])
       debugOut() << debugPrefix() << "Could not setLocale for language "
-                 << newLocale.getLanguage() << std::endl;
+                 << language << std::endl;
     return false;
   }
   if (!checkLanguageFiles(candidate->getLanguageCode())) {
@@ -25,7 +29,7 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   resource = std::move(candidate);
   if (ruvoOptions[0]) {
     debugOut() << debugPrefix() << "Using locale/resource for language "
-               << newLocale.getLanguage() << std::endl;
+               << language << std::endl;
     dumpLocale(locale);
   }
   return true;
