@@ -36,15 +36,7 @@ icu::LocalUFILEPointer createTemporaryFile(const std::string& name) {
   int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
   if (fd < 0)
     return icu::LocalUFILEPointer();
-  FILE* stream = fdopen(fd, "w");
-  if (!stream) {
-    close(fd);
-    return icu::LocalUFILEPointer();
-  }
-  icu::LocalUFILEPointer file(u_fadopt(stream, nullptr, nullptr));
-  if (file.isNull())
-    fclose(stream);
-  return file;
+  return adoptTextFile(fd, "w", nullptr);
 }
 
 int runPrintCommand(const char* command, const std::string& name,

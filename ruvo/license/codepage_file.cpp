@@ -39,10 +39,11 @@ int openRegularFile(const std::string& path, bool& notRegular) {
   return fd;
 }
 
-// A UFILE that reads the open descriptor `fd` in `codepage`; it owns the
-// descriptor from here on, also when it could not be made.
-icu::LocalUFILEPointer adoptInput(int fd, const char* codepage) {
-  FILE* stream = fdopen(fd, "r");
+}  // namespace
+
+icu::LocalUFILEPointer adoptTextFile(int fd, const char* mode,
+                                     const char* codepage) {
+  FILE* stream = fdopen(fd, mode);
   if (!stream) {
     close(fd);
     return icu::LocalUFILEPointer();
@@ -52,8 +53,6 @@ icu::LocalUFILEPointer adoptInput(int fd, const char* codepage) {
     fclose(stream);
   return file;
 }
-
-}  // namespace
 
 bool isFifo(const std::string& path) {
   struct stat st;
@@ -75,7 +74,7 @@ icu::LocalUFILEPointer openTextInput(const std::string& path,
   int fd = openRegularFile(path, notRegular);
   if (fd < 0)
     return icu::LocalUFILEPointer();
-  return adoptInput(fd, codepage);
+  return adoptTextFile(fd, "r", codepage);
 }
 
 icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
@@ -88,7 +87,7 @@ icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
                                           : InputState::failed;
     return icu::LocalUFILEPointer();
   }
-  icu::LocalUFILEPointer file = adoptInput(fd, codepage);
+  icu::LocalUFILEPointer file = adoptTextFile(fd, "r", codepage);
   state = file.isNull() ? InputState::failed : InputState::opened;
   return file;
 }
@@ -276,30 +275,14 @@ bool closeTextFile(icu::LocalUFILEPointer& file) {
   return ok;
 }
 
-bool countCharacters(const std::string& path, const std::string& codepage,
-                     uint32_t& count) {
-  icu::LocalUFILEPointer file = openTextInput(path, codepage.c_str());
-  if (file.isNull()) {
-    if (ruvoOptions[0])
-      debugOut() << debugPrefix() << "Unable to open file " << path
-                 << std::endl;
-    return false;
-  }
-  uint32_t counted = 0;
-  readUnits(file.getAlias(), [&counted](const UChar*, int32_t units, bool) {
-    counted += static_cast<uint32_t>(units);
-    return true;
-  });
-  file.adoptInstead(nullptr);
-  if (ruvoOptions[0])
-    debugOut() << debugPrefix() << "Number of characters in " << path
-               << " is " << counted << std::endl;
-  count = counted;
-  return true;
-}
+namespace {
 
-bool appendTextFile(const std::string& path, const char* codepage,
-                    icu::UnicodeString& text, uint32_t& count) {
+// Reads the text file `path` in `codepage` block by block into `consume`
+// and sets `count` to its units; the open failure and the count are traced
+// the same way for every reader.
+template <typename Consume>
+bool readCountedTextFile(const std::string& path, const char* codepage,
+                         uint32_t& count, Consume consume) {
   icu::LocalUFILEPointer file = openTextInput(path, codepage);
   if (file.isNull()) {
     if (ruvoOptions[0])
@@ -307,17 +290,34 @@ bool appendTextFile(const std::string& path, const char* codepage,
                  << std::endl;
     return false;
   }
-  uint32_t appended = 0;
+  uint32_t counted = 0;
   readUnits(file.getAlias(), [&](const UChar* units, int32_t length, bool) {
-    text.append(units, length);
-    appended += static_cast<uint32_t>(length);
+    consume(units, length);
+    counted += static_cast<uint32_t>(length);
     return true;
   });
   if (ruvoOptions[0])
     debugOut() << debugPrefix() << "Number of characters in " << path
-               << " is " << appended << std::endl;
-  count = appended;
+               << " is " << counted << std::endl;
+  count = counted;
   return true;
+}
+
+}  // namespace
+
+bool countCharacters(const std::string& path, const std::string& codepage,
+                     uint32_t& count) {
+  return readCountedTextFile(path, codepage.c_str(), count,
+                             [](const UChar*, int32_t) {});
+}
+
+bool appendTextFile(const std::string& path, const char* codepage,
+                    icu::UnicodeString& text, uint32_t& count) {
+  return readCountedTextFile(
+      path, codepage, count,
+      [&text](const UChar* units, int32_t length) {
+        text.append(units, length);
+      });
 }
 
 uint64_t fileSize(const std::string& path) {

@@ -27,6 +27,12 @@ bool isFifo(const std::string& path);
 icu::LocalUFILEPointer openTextInput(const std::string& path,
                                      const char* codepage);
 
+/// A stream in `codepage` (null: ICU's default) over the open descriptor
+/// `fd` with the C `mode` ("r", "w"); it owns the descriptor from here on,
+/// also when it could not be made (null then).
+icu::LocalUFILEPointer adoptTextFile(int fd, const char* mode,
+                                     const char* codepage);
+
 /// How an optional input turned out: opened, not there (nothing at the
 /// name, a dangling link, or no regular file), or there but not readable.
 enum class InputState { opened, absent, failed };

@@ -317,18 +317,26 @@ TEST(ConcurrentRuns, ReadersAlwaysFindTheRecordAndEveryFileIsOneWriters) {
     EXPECT_NE('.', name[0]) << name;
 }
 
+// Runs `ruvo -t 5` over set 3 after the shell command `limit`, which sets a
+// limit of the process.
+RunResult runRecordUnder(const std::string& limit,
+                         const TaggedLicenseSet& licenses,
+                         const TempDir& status) {
+  RunOptions options = recordRunOptions();
+  options.env["RUVO"] = RUVO_BINARY;
+  return runProgram(
+      "/bin/sh",
+      {"-c", limit + "; exec \"$RUVO\" \"$@\"", "sh", "-l", licenses.path(),
+       "-s", status.path(), "-langset", "3", "-t", "5"},
+      options);
+}
+
 TEST(ProcessLimits, FileSizeLimitFailsTheRecordAndKeepsTheEarlierOne) {
   TaggedLicenseSet earlier("earlier", 64), bigger("bigger", 8192);
   TempDir status;
   earlier.writeRecord(status.file("license"));
-  RunOptions options = recordRunOptions();
-  options.env["RUVO"] = RUVO_BINARY;
   // 4 KiB: smaller than every new copy.
-  RunResult run = runProgram(
-      "/bin/sh",
-      {"-c", "ulimit -f 4; exec \"$RUVO\" \"$@\"", "sh", "-l", bigger.path(),
-       "-s", status.path(), "-langset", "3", "-t", "5"},
-      options);
+  RunResult run = runRecordUnder("ulimit -f 4", bigger, status);
   EXPECT_EQ(15, run.exitCode);
   EXPECT_EQ("Exited with: 15\n", run.out);
   EXPECT_EQ(earlierStatusText(), readFile(status.file("license/status.dat")));
@@ -339,13 +347,7 @@ TEST(ProcessLimits, FileSizeLimitFailsTheRecordAndKeepsTheEarlierOne) {
 TEST(ProcessLimits, PermissiveUmaskStillGivesAReadOnlyRecord) {
   TaggedLicenseSet licenses("new", 64);
   TempDir status;
-  RunOptions options = recordRunOptions();
-  options.env["RUVO"] = RUVO_BINARY;
-  RunResult run = runProgram(
-      "/bin/sh",
-      {"-c", "umask 000; exec \"$RUVO\" \"$@\"", "sh", "-l", licenses.path(),
-       "-s", status.path(), "-langset", "3", "-t", "5"},
-      options);
+  RunResult run = runRecordUnder("umask 000", licenses, status);
   ASSERT_EQ(9, run.exitCode);
   for (const std::string& name : listDirectory(status.file("license"))) {
     struct stat st;
