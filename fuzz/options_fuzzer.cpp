@@ -19,7 +19,7 @@
 
 #include "diagnostics.h"
 #include "fuzz_check.h"
-#include "options.h"
+#include "option_state.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(here >= 0 && chdir(workDir.c_str()) == 0,
           "cannot enter the work directory");
   resetOptions();
-  ruvoOptions[0] = debugOn ? 1 : 0;
+  diagnosticsOn() = debugOn ? 1 : 0;
   int result = -1;
   bool ok = parseOptions(result, static_cast<int>(argv.size()) - 1,
                          argv.data());
@@ -190,9 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(langsetArg == e.langset, "langsetArg");
   require(cmdOutputFilename == e.cmdLog, "cmdOutputFilename");
   require(dimOutputFilename == e.dimOut, "dimOutputFilename");
-  require((ruvoOptions[0] != 0) == e.debug, "ruvoOptions[0]");
-  require(ruvoOptions[1] == 0, "ruvoOptions[1] is set by the parser");
-  require((ruvoOptions[2] != 0) == e.breakTrace, "ruvoOptions[2]");
+  require((diagnosticsOn() != 0) == e.debug, "diagnosticsOn()");
+  require(inputIsNonInteractive() == 0, "inputIsNonInteractive() is set by the parser");
+  require((breakTraceOn() != 0) == e.breakTrace, "breakTraceOn()");
 
   openDebugFile("");
   resetOptions();

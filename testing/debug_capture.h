@@ -5,7 +5,7 @@
 #include <string>
 
 #include "diagnostics.h"
-#include "options.h"
+#include "option_state.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -16,12 +16,12 @@ class DebugCapture {
  public:
   /// Starts capturing; `on` false keeps diagnostics off but still captures.
   explicit DebugCapture(bool on = true) {
-    ruvoOptions[0] = on ? 1 : 0;
+    setDiagnosticsOn(on);
     openDebugFile(dir_.file("debug.log"));
   }
   /// Stops capturing.
   ~DebugCapture() {
-    ruvoOptions[0] = 0;
+    setDiagnosticsOn(false);
     openDebugFile("");
   }
   /// Everything written so far.

@@ -14,9 +14,9 @@
 #include "diagnostics.h"
 #include "leading_number.h"
 #include "license_context.h"
-#include "options.h"
+#include "option_state.h"
 #include "printing.h"
-#include "run_sequence.h"
+#include "result_codes.h"
 #include "screen_layout.h"
 #include "terminal_geometry.h"
 
@@ -64,7 +64,7 @@ void writePrompt(std::ostream& out, const LineList& lines,
 
 // Whether the terminal shows a typed answer where it was typed; through a
 // pipe the dialog echoes it on a row of its own.
-bool answerEchoedInPlace() { return !ruvoOptions[1]; }
+bool answerEchoedInPlace() { return !inputIsNonInteractive(); }
 
 // Into a screen's buffer: the stream is flushed once, before the answer is
 // read, instead of once a line.
@@ -315,10 +315,10 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
                                       : "End of input on standard input");
     return;
   }
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "[INPUT] ==> " << buffer << std::endl;
   // Without a terminal nothing echoes the answer, so the output shows it.
-  if (ruvoOptions[1])
+  if (inputIsNonInteractive())
     dialogOutput() << "[INPUT] ==> " << buffer << std::endl;
   if (cmdLogOpen)
     cmdLogStream << buffer << std::endl;

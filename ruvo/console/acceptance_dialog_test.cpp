@@ -167,7 +167,7 @@ TEST_F(DialogTest, RefusedSwitchShowsTheSameTextAgainFromTheStart) {
   writeLanguage("de", "Zeile");
   std::unique_ptr<LicenseContext> context = makeContext("de_DE");
   input.str("\n5\n1\n");
-  ruvoOptions[1] = 1;
+  setInputNonInteractive(true);
   AcceptanceDialog dialog(*context);
   EXPECT_EQ(9, dialog.run());
   std::vector<std::string> rows = splitLines(output.str());
@@ -189,7 +189,7 @@ TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   writeLanguage("en", "Line");
   std::unique_ptr<LicenseContext> context = makeContext("en");
   cmdOutputFilename = dir.file("answers");
-  ruvoOptions[1] = 1;
+  setInputNonInteractive(true);
   DebugCapture capture;
   AcceptanceDialog dialog(*context);
   const std::vector<std::string> expected = {"abc", "", x79, x79,
@@ -261,7 +261,7 @@ TEST_F(DialogTest, InteractiveInputIsNotEchoed) {
   input.str("1\n");
   writeLanguage("en", "Line");
   std::unique_ptr<LicenseContext> context = makeContext("en");
-  ruvoOptions[1] = 0;
+  setInputNonInteractive(false);
   AcceptanceDialog dialog(*context);
   EXPECT_EQ(9, dialog.run());
   EXPECT_EQ(std::string::npos, output.str().find("[INPUT]"));

@@ -13,7 +13,7 @@
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "license_context.h"
-#include "options.h"
+#include "option_state.h"
 #include "text_breaking.h"
 
 namespace {
@@ -66,14 +66,14 @@ bool printLicense(LicenseContext& context) {
   std::string name =
       temporaryFileName(context.getResource()->getLanguageCode());
   std::string redirection =
-      ruvoOptions[0] ? "" : std::string(" >") + "/dev/null" + " 2>&1";
+      diagnosticsOn() ? "" : std::string(" >") + "/dev/null" + " 2>&1";
 
   icu::LocalUFILEPointer file = createTemporaryFile(name);
   if (file.isNull()) {
     debugLine("Unable to create file " + name);
     return false;
   }
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "creating temp file " << name
                << " in codepage " << codepageOf(file.getAlias()) << std::endl;
 
@@ -85,7 +85,7 @@ bool printLicense(LicenseContext& context) {
   long written = 0;
   for (icu::UnicodeString& line : *lines)
     written += u_fprintf(file.getAlias(), "%S", line.getTerminatedBuffer());
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Wrote " << written
                << " characters to temp file" << std::endl;
   lines.reset();
@@ -98,11 +98,11 @@ bool printLicense(LicenseContext& context) {
 
   int status = runPrintCommand("lp", name, redirection);
   if (status != 0) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Got lp return code : " << status
                  << std::endl;
     status = runPrintCommand("lpr", name, redirection);
-    if (status != 0 && ruvoOptions[0])
+    if (status != 0 && diagnosticsOn())
       debugOut() << debugPrefix() << "Got lpr return code : " << status
                  << std::endl;
   }

@@ -8,7 +8,7 @@
 
 #include "diagnostics.h"
 #include "leading_number.h"
-#include "options.h"
+#include "option_state.h"
 
 int terminalWidth = 80;
 int terminalHeight = 24;
@@ -52,7 +52,7 @@ void measureTerminal() {
   overrideFromEnvironment("COLUMNS", terminalWidth);
   overrideFromEnvironment("LINES", terminalHeight);
 
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "height=" << terminalHeight
                << ", width=" << terminalWidth << std::endl;
 

@@ -13,7 +13,7 @@
 
 #include "diagnostics.h"
 #include "license_context.h"
-#include "options.h"
+#include "option_state.h"
 
 // The breaking walks the break opportunities once. A literal reading would
 // copy and measure the whole candidate line at every opportunity and search
@@ -121,7 +121,7 @@ void LineBreaker::run(icu::BreakIterator& iterator) {
   nextPos = iterator.next();
   nextLineFeed = findLineFeed(start);
   while (end != icu::BreakIterator::DONE) {
-    if (ruvoOptions[2])
+    if (breakTraceOn())
       trace();
     if (nextLineFeed < end) {
       emit(start, nextLineFeed, 1);
@@ -249,7 +249,7 @@ int LineBreaker::hardCut() const {
 }
 
 void LineBreaker::emit(int from, int to, int kind) {
-  if (ruvoOptions[2])
+  if (breakTraceOn())
     debugOut() << debugPrefix() << "Got string " << kind << ": '"
                << icu::UnicodeString(units + from, to - from) << "'"
                << std::endl;
@@ -280,7 +280,7 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
       icu::BreakIterator::createLineInstance(locale, status));
   if (U_FAILURE(status) || iterator.isNull()) {
     debugLine("Unable to create a BreakIterator");
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "UErrorCode = " << status << std::endl;
     return nullptr;
   }
@@ -299,7 +299,7 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
     return nullptr;
 
   if (lines->empty()) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix()
                  << "Function breakText ended up with a vector of size "
                  << lines->size() << std::endl;

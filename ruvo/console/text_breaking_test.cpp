@@ -159,7 +159,7 @@ TEST_F(TextBreakingTest, EmptyTextFailsWithItsDiagnostic) {
                               &lines));
   EXPECT_FALSE(lines);
 
-  ruvoOptions[0] = 1;
+  setDiagnosticsOn(true);
   EXPECT_EQ("DEBUG: Function breakText ended up with a vector of size 0\n",
             diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80,
                           &lines));
@@ -168,11 +168,11 @@ TEST_F(TextBreakingTest, EmptyTextFailsWithItsDiagnostic) {
 
 TEST_F(TextBreakingTest, TracesEveryStepOnlyWhenAskedTo) {
   const icu::UnicodeString text = u("ab\ncd");
-  ruvoOptions[0] = 1;
+  setDiagnosticsOn(true);
   EXPECT_EQ("", diagnosticsOf(icu::Locale("en"), text, 80));
 
-  ruvoOptions[0] = 0;
-  ruvoOptions[2] = 1;
+  setDiagnosticsOn(false);
+  setBreakTraceOn(true);
   const char* const step = "DEBUG: -------------------\n";
   EXPECT_EQ(std::string(step) +
                 "DEBUG: start   : 0\nDEBUG: end     : 0\n"
@@ -303,7 +303,7 @@ TEST_F(TextBreakingTest, CjkHardCutStopsAtTheLastUnitThatFits) {
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " '" + c.text + "' at " +
                  std::to_string(c.width));
-    ruvoOptions[2] = 1;
+    setBreakTraceOn(true);
     std::unique_ptr<LineList> lines;
     std::string trace =
         diagnosticsOf(icu::Locale(c.locale), u(c.text), c.width, &lines);
@@ -450,7 +450,7 @@ TEST_F(TextBreakingTest, MatchesTheReferenceOnGeneratedTexts) {
       width = 1 + round % 12;
     SCOPED_TRACE(std::string(locale.getName()) + " width " +
                  std::to_string(width) + " '" + utf8(text) + "'");
-    ruvoOptions[2] = 1;
+    setBreakTraceOn(true);
     std::unique_ptr<LineList> lines;
     std::string trace = diagnosticsOf(locale, text, width, &lines);
     ASSERT_TRUE(lines);

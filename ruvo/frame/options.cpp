@@ -4,19 +4,7 @@
 #include <iostream>
 
 #include "diagnostics.h"
-
-char ruvoOptions[3] = {0, 0, 0};
-const std::string toolVersion("v1.2-0");
-std::string licensePathArg;
-std::string statusPathArg;
-std::string masterPathArg;
-bool masterPathGiven = false;
-std::string setlangArg;
-bool statusPreset = false;
-bool showExitCode = false;
-int langsetArg = 5;
-std::string cmdOutputFilename;
-std::string dimOutputFilename;
+#include "result_codes.h"
 
 namespace {
 
@@ -26,7 +14,7 @@ const int allowedLanguageSets[] = {3, 4};
 
 bool fail(int& result, const std::string& message) {
   debugLine(message);
-  result = 18;
+  result = resultOptionError;
   return false;
 }
 
@@ -70,7 +58,7 @@ bool parseOptions(int& result, int argc, char** argv) {
     } else if (arg == "-version") {
       std::cout << toolVersion << std::endl;
     } else if (arg == "-debug") {
-      ruvoOptions[0] = 1;
+      setDiagnosticsOn(true);
       if (takesOptionalFile(i, argc, argv))
         openDebugFile(argv[++i]);
     } else if (arg == "-langset") {
@@ -83,7 +71,7 @@ bool parseOptions(int& result, int argc, char** argv) {
       if (!allowed)
         return fail(result, "Invalid -langset argument");
     } else if (arg == "-debugBreakText") {
-      ruvoOptions[2] = 1;
+      setBreakTraceOn(true);
       if (takesOptionalFile(i, argc, argv))
         openDebugFile(argv[++i]);
     } else if (arg == "-cmdlog") {
@@ -100,14 +88,14 @@ bool parseOptions(int& result, int argc, char** argv) {
   }
   if (licensePathArg.empty() || statusPathArg.empty()) {
     debugLine("Options -l and -s are mandatory");
-    result = 17;
+    result = resultMandatoryMissing;
     return false;
   }
   return true;
 }
 
 void printUsage(const std::string& programName) {
-  if (!ruvoOptions[0])
+  if (!diagnosticsOn())
     return;
   const std::string lines[] = {
       programName + " version " + toolVersion,
@@ -131,7 +119,9 @@ void printUsage(const std::string& programName) {
 }
 
 void resetOptions() {
-  ruvoOptions[0] = ruvoOptions[1] = ruvoOptions[2] = 0;
+  setDiagnosticsOn(false);
+  setInputNonInteractive(false);
+  setBreakTraceOn(false);
   licensePathArg.clear();
   statusPathArg.clear();
   masterPathArg.clear();

@@ -75,15 +75,15 @@ int runRuvo(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   if (const char* debug = getenv("RUVO_DEBUG")) {
     openDebugFile(debug);
-    ruvoOptions[0] = 1;
+    setDiagnosticsOn(true);
   }
-  ruvoOptions[1] = interactive ? 0 : 1;
+  setInputNonInteractive(!interactive);
 
   int result = 0;
   if (!parseOptions(result, argc, argv)) {
     printUsage(std::string(argv[0]));
   } else {
-    if (ruvoOptions[0]) {
+    if (diagnosticsOn()) {
       debugOut() << debugPrefix() << "Ruvo version " << toolVersion
                  << " started" << std::endl;
       std::ostream& line = debugOut();

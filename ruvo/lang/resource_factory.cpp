@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "diagnostics.h"
-#include "options.h"
+#include "option_state.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ std::unique_ptr<Resource> createResource(const std::string& languageCode,
   if (beginsWith(c, "zh")) return std::make_unique<Resource_zh>();
 
   if (fallbackToEnglish) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "No resource found for language " << c
                  << ", using default resource" << std::endl;
     return std::make_unique<Resource_en>();
   }
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "No resource found for language " << c
                << std::endl;
   return nullptr;

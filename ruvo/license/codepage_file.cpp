@@ -12,7 +12,7 @@
 
 #include "atomic_file.h"
 #include "diagnostics.h"
-#include "options.h"
+#include "option_state.h"
 
 const char* codepageOf(UFILE* file) {
   const char* name = u_fgetcodepage(file);
@@ -125,7 +125,7 @@ bool syncParentOf(const std::string& path) {
 }  // namespace
 
 bool makeDirectory(const std::string& path) {
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Calling mkdir(" << path << ", "
                << directoryMode << ");" << std::endl;
   int rc = mkdir(path.c_str(), directoryMode);
@@ -134,7 +134,7 @@ bool makeDirectory(const std::string& path) {
   int error = errno;
   if (error == EEXIST)
     return true;
-  if (ruvoOptions[0]) {
+  if (diagnosticsOn()) {
     debugOut() << debugPrefix() << "Function mkdir returned " << rc
                << std::endl;
     debugOut() << debugPrefix() << "errno = " << error << std::endl;
@@ -163,7 +163,7 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                                                : fopen(outputPath, "w"),
       fclose);
   if (!output) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Unable to open output file "
                  << outputPath << " in codepage "
                  << (outputCodepage ? outputCodepage : "") << std::endl;
@@ -171,13 +171,13 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
   }
   icu::LocalUFILEPointer input = openTextInput(inputPath, inputCodepage);
   if (input.isNull()) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Unable to open input file " << inputPath
                  << " in codepage " << (inputCodepage ? inputCodepage : "")
                  << std::endl;
     return false;
   }
-  if (ruvoOptions[0]) {
+  if (diagnosticsOn()) {
     debugOut() << debugPrefix() << "input file " << inputPath
                << " is in codepage " << codepageOf(input.getAlias())
                << std::endl;
@@ -197,7 +197,7 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
     written = false;
   if (fclose(output.release()) != 0)
     written = false;
-  if (!written && ruvoOptions[0])
+  if (!written && diagnosticsOn())
     debugOut() << debugPrefix() << "Problems writing to " << outputPath
                << std::endl;
   return written;
@@ -285,7 +285,7 @@ bool readCountedTextFile(const std::string& path, const char* codepage,
                          uint32_t& count, Consume consume) {
   icu::LocalUFILEPointer file = openTextInput(path, codepage);
   if (file.isNull()) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Unable to open file " << path
                  << std::endl;
     return false;
@@ -296,7 +296,7 @@ bool readCountedTextFile(const std::string& path, const char* codepage,
     counted += static_cast<uint32_t>(length);
     return true;
   });
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Number of characters in " << path
                << " is " << counted << std::endl;
   count = counted;
@@ -331,7 +331,7 @@ uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity) {
   icu::LocalUFILEPointer file = openTextInput(path, "UTF-16");
   if (file.isNull()) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Unable to open license file " << path
                  << std::endl;
     return 0;

@@ -7,7 +7,8 @@
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "language_of_locale.h"
-#include "options.h"
+#include "option_state.h"
+#include "result_codes.h"
 
 const char* const agreementFileStem = "LA";
 const char* const informationFileStem = "LI";
@@ -28,13 +29,13 @@ LicenseContext::LicenseContext(const std::string& licensePath,
   if (const LanguageEntry* entry = findLanguageEntry(languageCodeOf(locale)))
     resource = createResource(entry->code, false);
   if (!resource) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Defaulting to English locale/resource"
                  << std::endl;
     locale = icu::Locale::getEnglish();
     resource = createResource(locale.getLanguage(), true);
   }
-  if (ruvoOptions[0]) {
+  if (diagnosticsOn()) {
     debugOut() << debugPrefix() << "Using resource for language "
                << resource->getLanguageCode() << std::endl;
     dumpLocale(locale);
@@ -67,12 +68,12 @@ std::string LicenseContext::licenseFilePath(const std::string& name) const {
 
 bool LicenseContext::prepareStatusPath(int& result) {
   if (!makeDirectories(statusPath)) {
-    result = 20;
+    result = resultStatusPathUncreatable;
     return false;
   }
   Directory status;
   if (!status.open(statusPath)) {
-    result = 21;
+    result = resultStatusPathUnwritable;
     return false;
   }
   // An earlier status file proves nothing about writing, but it is what a
@@ -89,7 +90,7 @@ bool LicenseContext::prepareStatusPath(int& result) {
   // it is destroyed.
   AtomicFile probe(status, statusFileName);
   if (!probe.create()) {
-    result = 21;
+    result = resultStatusPathUnwritable;
     return false;
   }
   return true;

@@ -9,7 +9,7 @@
 
 #include "codepage_file.h"
 #include "diagnostics.h"
-#include "options.h"
+#include "option_state.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
   if (hasInformation && !appendTextFile(informationPath, licenseCodepage,
                                         loaded, informationCount))
     return false;
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Total license text size is "
                << uint64_t(agreementCount) + informationCount << std::endl;
   endAtFirstZero(loaded);
@@ -116,7 +116,7 @@ bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {
   uint32_t count = 0;
   if (!appendTextFile(path, licenseCodepage, loaded, count))
     return false;
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Total non-Venroth license text size is "
                << count << std::endl;
   endAtFirstZero(loaded);

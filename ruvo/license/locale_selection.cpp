@@ -3,7 +3,7 @@
 
 #include "diagnostics.h"
 #include "language_of_locale.h"
-#include "options.h"
+#include "option_state.h"
 
 bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   // Traditional Chinese is looked up as zh_TW, so that its own texts and
@@ -13,13 +13,13 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   if (const LanguageEntry* entry = findLanguageEntry(language))
     candidate = createResource(entry->code, false);
   if (!candidate) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Could not setLocale for language "
                  << language << std::endl;
     return false;
   }
   if (!checkLanguageFiles(candidate->getLanguageCode())) {
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix()
                  << "Could not set locale, license not available for language "
                  << candidate->getLanguageCode() << std::endl;
@@ -27,7 +27,7 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   }
   locale = newLocale;
   resource = std::move(candidate);
-  if (ruvoOptions[0]) {
+  if (diagnosticsOn()) {
     debugOut() << debugPrefix() << "Using locale/resource for language "
                << language << std::endl;
     dumpLocale(locale);

@@ -15,7 +15,7 @@
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "license_context.h"
-#include "options.h"
+#include "option_state.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
     errno = copy.error();
     return false;
   }
-  if (ruvoOptions[0]) {
+  if (diagnosticsOn()) {
     debugOut() << debugPrefix() << "creating output file " << copyPath
                << " in codepage " << codepageOf(converter.getAlias())
                << std::endl;
@@ -164,7 +164,7 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
                 part.path);
       return false;
     }
-    if (ruvoOptions[0]) {
+    if (diagnosticsOn()) {
       debugOut() << debugPrefix() << "Reading " << part.kind << " file "
                  << part.path << " in codepage "
                  << codepageOf(input.getAlias()) << std::endl;
@@ -207,7 +207,7 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
     errno = copy.error();
     return false;
   }
-  if (ruvoOptions[0]) {
+  if (diagnosticsOn()) {
     debugOut() << debugPrefix() << "input file " << inputPath
                << " is in codepage " << codepageOf(input.getAlias())
                << std::endl;
@@ -231,14 +231,14 @@ bool openRecordDirectory(const std::string& statusPath, bool create,
                          Directory& status, Directory& record) {
   if (!status.open(statusPath))
     return false;
-  if (create && ruvoOptions[0])
+  if (create && diagnosticsOn())
     debugOut() << debugPrefix() << "Calling mkdir("
                << status.pathOf(licenseDirName) << ", " << directoryMode
                << ");" << std::endl;
   if (record.openBeneath(status, licenseDirName, create))
     return true;
   int error = errno;
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Unable to open the directory "
                << status.pathOf(licenseDirName) << ", errno = " << error
                << std::endl;
@@ -340,7 +340,7 @@ bool LicenseContext::writeStatus() {
                 << " is not a directory (a link or a file stands there); "
                    "the acceptance was not recorded"
                 << std::endl;
-    if (ruvoOptions[0])
+    if (diagnosticsOn())
       debugOut() << debugPrefix() << "Problem writing status files, errno = "
                  << error << std::endl;
     return false;
@@ -358,7 +358,7 @@ bool LicenseContext::writeStatus() {
     debugLine("All status and license files written successfully");
     return true;
   }
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << "Problem writing status files, errno = "
                << errno << std::endl;
   return false;

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "options.h"
+#include "option_state.h"
 
 namespace {
 
@@ -34,14 +34,14 @@ void openDebugFile(const std::string& name) {
 }
 
 void debugLine(const char* message) {
-  if (ruvoOptions[0])
+  if (diagnosticsOn())
     debugOut() << debugPrefix() << message << std::endl;
 }
 
 void debugLine(const std::string& message) { debugLine(message.c_str()); }
 
 void dumpLocale(const icu::Locale& loc) {
-  if (!ruvoOptions[0])
+  if (!diagnosticsOn())
     return;
   debugOut() << debugPrefix() << "Locale information:" << std::endl;
   debugOut() << debugPrefix() << "  isBogus        : "
