@@ -33,33 +33,23 @@ void openDebugFile(const std::string& name) {
   debugFile.rdbuf()->pubsetbuf(nullptr, 0);
 }
 
-void debugLine(const char* message) {
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << message << std::endl;
-}
-
-void debugLine(const std::string& message) { debugLine(message.c_str()); }
-
 void dumpLocale(const icu::Locale& loc) {
-  if (!diagnosticsOn())
-    return;
-  debugOut() << debugPrefix() << "Locale information:" << std::endl;
-  debugOut() << debugPrefix() << "  isBogus        : "
-             << (loc.isBogus() ? "yes" : "no") << std::endl;
+  debugLine("Locale information:");
+  debugLine("  isBogus        : ", loc.isBogus() ? "yes" : "no");
   if (loc.isBogus())
     return;
-  debugOut() << debugPrefix() << "  language       : " << loc.getLanguage()
-             << std::endl;
-  debugOut() << debugPrefix() << "  country        : " << loc.getCountry()
-             << std::endl;
-  debugOut() << debugPrefix() << "  variant        : " << loc.getVariant()
-             << std::endl;
-  debugOut() << debugPrefix() << "  name           : " << loc.getName()
-             << std::endl;
-  debugOut() << debugPrefix() << "  base name      : " << loc.getBaseName()
-             << std::endl;
-  debugOut() << debugPrefix() << "  ISO 3 language : " << loc.getISO3Language()
-             << std::endl;
-  debugOut() << debugPrefix() << "  ISO 3 country  : " << loc.getISO3Country()
-             << std::endl;
+  const struct {
+    const char* label;
+    const char* (icu::Locale::*get)() const;
+  } parts[] = {
+      {"  language       : ", &icu::Locale::getLanguage},
+      {"  country        : ", &icu::Locale::getCountry},
+      {"  variant        : ", &icu::Locale::getVariant},
+      {"  name           : ", &icu::Locale::getName},
+      {"  base name      : ", &icu::Locale::getBaseName},
+      {"  ISO 3 language : ", &icu::Locale::getISO3Language},
+      {"  ISO 3 country  : ", &icu::Locale::getISO3Country},
+  };
+  for (const auto& part : parts)
+    debugLine(part.label, (loc.*part.get)());
 }

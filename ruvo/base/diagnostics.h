@@ -8,6 +8,8 @@
 
 #include <unicode/locid.h>
 
+#include "option_state.h"
+
 /// The stream diagnostics go to now: the debug file when it is open and
 /// not failed, else standard error. Evaluated at every write.
 std::ostream& debugOut();
@@ -22,11 +24,17 @@ void openDebugFile(const std::string& name);
 /// The separator that joins directory and file names, "/".
 std::string pathSeparator();
 
-/// Writes `message` as one diagnostic line (prefix, text, line end) while
-/// diagnostics are on; builds nothing while they are off.
-void debugLine(const char* message);
-/// Writes `message` as one diagnostic line while diagnostics are on.
-void debugLine(const std::string& message);
+/// Writes `pieces` as one diagnostic line (prefix, the pieces in order, line
+/// end) while diagnostics are on; formats nothing while they are off.
+template <typename... Pieces>
+void debugLine(const Pieces&... pieces) {
+  if (!diagnosticsOn())
+    return;
+  std::ostream& out = debugOut();
+  out << debugPrefix();
+  (out << ... << pieces);
+  out << std::endl;
+}
 
 /// Writes the details of `loc` as diagnostic lines while diagnostics are on.
 void dumpLocale(const icu::Locale& loc);

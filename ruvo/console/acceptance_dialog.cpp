@@ -315,8 +315,7 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
                                       : "End of input on standard input");
     return;
   }
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "[INPUT] ==> " << buffer << std::endl;
+  debugLine("[INPUT] ==> ", buffer);
   // Without a terminal nothing echoes the answer, so the output shows it.
   if (inputIsNonInteractive())
     dialogOutput() << "[INPUT] ==> " << buffer << std::endl;

@@ -73,9 +73,7 @@ bool printLicense(LicenseContext& context) {
     debugLine("Unable to create file " + name);
     return false;
   }
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "creating temp file " << name
-               << " in codepage " << codepageOf(file.getAlias()) << std::endl;
+  debugLine("creating temp file ", name, " in codepage ", codepageOf(file.getAlias()));
 
   std::unique_ptr<LineList> lines = breakText(context, text, printWidth);
   if (!lines) {
@@ -85,9 +83,7 @@ bool printLicense(LicenseContext& context) {
   long written = 0;
   for (icu::UnicodeString& line : *lines)
     written += u_fprintf(file.getAlias(), "%S", line.getTerminatedBuffer());
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Wrote " << written
-               << " characters to temp file" << std::endl;
+  debugLine("Wrote ", written, " characters to temp file");
   lines.reset();
   if (!closeTextFile(file)) {
     // A file cut short (a full /tmp) would print a partial agreement.
@@ -98,13 +94,10 @@ bool printLicense(LicenseContext& context) {
 
   int status = runPrintCommand("lp", name, redirection);
   if (status != 0) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Got lp return code : " << status
-                 << std::endl;
+    debugLine("Got lp return code : ", status);
     status = runPrintCommand("lpr", name, redirection);
-    if (status != 0 && diagnosticsOn())
-      debugOut() << debugPrefix() << "Got lpr return code : " << status
-                 << std::endl;
+    if (status != 0)
+      debugLine("Got lpr return code : ", status);
   }
   if (status != 0)
     remove(name.c_str());

@@ -52,9 +52,7 @@ void measureTerminal() {
   overrideFromEnvironment("COLUMNS", terminalWidth);
   overrideFromEnvironment("LINES", terminalHeight);
 
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "height=" << terminalHeight
-               << ", width=" << terminalWidth << std::endl;
+  debugLine("height=", terminalHeight, ", width=", terminalWidth);
 
   if (!dimOutputFilename.empty()) {
     std::ofstream file(dimOutputFilename.c_str(),

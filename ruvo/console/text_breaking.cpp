@@ -280,8 +280,7 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
       icu::BreakIterator::createLineInstance(locale, status));
   if (U_FAILURE(status) || iterator.isNull()) {
     debugLine("Unable to create a BreakIterator");
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "UErrorCode = " << status << std::endl;
+    debugLine("UErrorCode = ", status);
     return nullptr;
   }
   iterator->setText(text);

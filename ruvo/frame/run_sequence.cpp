@@ -83,14 +83,12 @@ int runRuvo(int argc, char** argv) {
   if (!parseOptions(result, argc, argv)) {
     printUsage(std::string(argv[0]));
   } else {
+    debugLine("Ruvo version ", toolVersion, " started");
     if (diagnosticsOn()) {
-      debugOut() << debugPrefix() << "Ruvo version " << toolVersion
-                 << " started" << std::endl;
-      std::ostream& line = debugOut();
-      line << debugPrefix() << "Tool invoked as:";
+      std::string invocation;
       for (int i = 0; i < argc; ++i)
-        line << " " << argv[i];
-      line << std::endl;
+        invocation += std::string(" ") + argv[i];
+      debugLine("Tool invoked as:", invocation);
     }
     result = runWithContext();
   }

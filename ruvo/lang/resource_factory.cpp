@@ -38,13 +38,9 @@ std::unique_ptr<Resource> createResource(const std::string& languageCode,
   if (beginsWith(c, "zh")) return std::make_unique<Resource_zh>();
 
   if (fallbackToEnglish) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "No resource found for language " << c
-                 << ", using default resource" << std::endl;
+    debugLine("No resource found for language ", c, ", using default resource");
     return std::make_unique<Resource_en>();
   }
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "No resource found for language " << c
-               << std::endl;
+  debugLine("No resource found for language ", c);
   return nullptr;
 }

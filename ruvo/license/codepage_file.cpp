@@ -125,20 +125,15 @@ bool syncParentOf(const std::string& path) {
 }  // namespace
 
 bool makeDirectory(const std::string& path) {
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Calling mkdir(" << path << ", "
-               << directoryMode << ");" << std::endl;
+  debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
   int rc = mkdir(path.c_str(), directoryMode);
   if (rc == 0 && syncParentOf(path))
     return true;
   int error = errno;
   if (error == EEXIST)
     return true;
-  if (diagnosticsOn()) {
-    debugOut() << debugPrefix() << "Function mkdir returned " << rc
-               << std::endl;
-    debugOut() << debugPrefix() << "errno = " << error << std::endl;
-  }
+  debugLine("Function mkdir returned ", rc);
+  debugLine("errno = ", error);
   return false;
 }
 
@@ -163,28 +158,16 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                                                : fopen(outputPath, "w"),
       fclose);
   if (!output) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Unable to open output file "
-                 << outputPath << " in codepage "
-                 << (outputCodepage ? outputCodepage : "") << std::endl;
+    debugLine("Unable to open output file ", outputPath, " in codepage ", (outputCodepage ? outputCodepage : ""));
     return false;
   }
   icu::LocalUFILEPointer input = openTextInput(inputPath, inputCodepage);
   if (input.isNull()) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Unable to open input file " << inputPath
-                 << " in codepage " << (inputCodepage ? inputCodepage : "")
-                 << std::endl;
+    debugLine("Unable to open input file ", inputPath, " in codepage ", (inputCodepage ? inputCodepage : ""));
     return false;
   }
-  if (diagnosticsOn()) {
-    debugOut() << debugPrefix() << "input file " << inputPath
-               << " is in codepage " << codepageOf(input.getAlias())
-               << std::endl;
-    debugOut() << debugPrefix() << "output file " << outputPath
-               << " is in codepage " << codepageOf(converter.getAlias())
-               << std::endl;
-  }
+  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input.getAlias()));
+  debugLine("output file ", outputPath, " is in codepage ", codepageOf(converter.getAlias()));
   FILE* stream = output.get();
   bool written = convertUnits(
       input.getAlias(), converter.getAlias(),
@@ -197,9 +180,8 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
     written = false;
   if (fclose(output.release()) != 0)
     written = false;
-  if (!written && diagnosticsOn())
-    debugOut() << debugPrefix() << "Problems writing to " << outputPath
-               << std::endl;
+  if (!written)
+    debugLine("Problems writing to ", outputPath);
   return written;
 }
 
@@ -285,9 +267,7 @@ bool readCountedTextFile(const std::string& path, const char* codepage,
                          uint32_t& count, Consume consume) {
   icu::LocalUFILEPointer file = openTextInput(path, codepage);
   if (file.isNull()) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Unable to open file " << path
-                 << std::endl;
+    debugLine("Unable to open file ", path);
     return false;
   }
   uint32_t counted = 0;
@@ -296,9 +276,7 @@ bool readCountedTextFile(const std::string& path, const char* codepage,
     counted += static_cast<uint32_t>(length);
     return true;
   });
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Number of characters in " << path
-               << " is " << counted << std::endl;
+  debugLine("Number of characters in ", path, " is ", counted);
   count = counted;
   return true;
 }
@@ -331,9 +309,7 @@ uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity) {
   icu::LocalUFILEPointer file = openTextInput(path, "UTF-16");
   if (file.isNull()) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Unable to open license file " << path
-                 << std::endl;
+    debugLine("Unable to open license file ", path);
     return 0;
   }
   uint32_t delivered = 0;

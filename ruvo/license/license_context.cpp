@@ -29,17 +29,12 @@ LicenseContext::LicenseContext(const std::string& licensePath,
   if (const LanguageEntry* entry = findLanguageEntry(languageCodeOf(locale)))
     resource = createResource(entry->code, false);
   if (!resource) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Defaulting to English locale/resource"
-                 << std::endl;
+    debugLine("Defaulting to English locale/resource");
     locale = icu::Locale::getEnglish();
     resource = createResource(locale.getLanguage(), true);
   }
-  if (diagnosticsOn()) {
-    debugOut() << debugPrefix() << "Using resource for language "
-               << resource->getLanguageCode() << std::endl;
-    dumpLocale(locale);
-  }
+  debugLine("Using resource for language ", resource->getLanguageCode());
+  dumpLocale(locale);
 }
 
 LicenseContext::~LicenseContext() {}

@@ -100,9 +100,7 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
   if (hasInformation && !appendTextFile(informationPath, licenseCodepage,
                                         loaded, informationCount))
     return false;
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Total license text size is "
-               << uint64_t(agreementCount) + informationCount << std::endl;
+  debugLine("Total license text size is ", uint64_t(agreementCount) + informationCount);
   endAtFirstZero(loaded);
   text = std::move(loaded);
   return true;
@@ -116,9 +114,7 @@ bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {
   uint32_t count = 0;
   if (!appendTextFile(path, licenseCodepage, loaded, count))
     return false;
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Total non-Venroth license text size is "
-               << count << std::endl;
+  debugLine("Total non-Venroth license text size is ", count);
   endAtFirstZero(loaded);
   text = std::move(loaded);
   return true;

@@ -13,24 +13,17 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   if (const LanguageEntry* entry = findLanguageEntry(language))
     candidate = createResource(entry->code, false);
   if (!candidate) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Could not setLocale for language "
-                 << language << std::endl;
+    debugLine("Could not setLocale for language ", language);
     return false;
   }
   if (!checkLanguageFiles(candidate->getLanguageCode())) {
-    if (diagnosticsOn())
-      debugOut() << debugPrefix()
-                 << "Could not set locale, license not available for language "
-                 << candidate->getLanguageCode() << std::endl;
+    debugLine("Could not set locale, license not available for language ",
+              candidate->getLanguageCode());
     return false;
   }
   locale = newLocale;
   resource = std::move(candidate);
-  if (diagnosticsOn()) {
-    debugOut() << debugPrefix() << "Using locale/resource for language "
-               << language << std::endl;
-    dumpLocale(locale);
-  }
+  debugLine("Using locale/resource for language ", language);
+  dumpLocale(locale);
   return true;
 }

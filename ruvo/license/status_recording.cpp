@@ -143,11 +143,7 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
     errno = copy.error();
     return false;
   }
-  if (diagnosticsOn()) {
-    debugOut() << debugPrefix() << "creating output file " << copyPath
-               << " in codepage " << codepageOf(converter.getAlias())
-               << std::endl;
-  }
+  debugLine("creating output file ", copyPath, " in codepage ", codepageOf(converter.getAlias()));
   struct Part {
     const std::string& path;
     const char* kind;
@@ -164,11 +160,7 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
                 part.path);
       return false;
     }
-    if (diagnosticsOn()) {
-      debugOut() << debugPrefix() << "Reading " << part.kind << " file "
-                 << part.path << " in codepage "
-                 << codepageOf(input.getAlias()) << std::endl;
-    }
+    debugLine("Reading ", part.kind, " file ", part.path, " in codepage ", codepageOf(input.getAlias()));
     if (!appendText(input.getAlias(), converter.getAlias(), copy)) {
       debugLine("Problems writing to " + copyPath + " with " + part.path);
       errno = copy.error();
@@ -207,14 +199,8 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
     errno = copy.error();
     return false;
   }
-  if (diagnosticsOn()) {
-    debugOut() << debugPrefix() << "input file " << inputPath
-               << " is in codepage " << codepageOf(input.getAlias())
-               << std::endl;
-    debugOut() << debugPrefix() << "output file " << copyPath
-               << " is in codepage " << codepageOf(converter.getAlias())
-               << std::endl;
-  }
+  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input.getAlias()));
+  debugLine("output file ", copyPath, " is in codepage ", codepageOf(converter.getAlias()));
   if (!appendText(input.getAlias(), converter.getAlias(), copy) ||
       !copy.commit()) {
     debugLine("Problems writing to " + copyPath);
@@ -231,17 +217,13 @@ bool openRecordDirectory(const std::string& statusPath, bool create,
                          Directory& status, Directory& record) {
   if (!status.open(statusPath))
     return false;
-  if (create && diagnosticsOn())
-    debugOut() << debugPrefix() << "Calling mkdir("
-               << status.pathOf(licenseDirName) << ", " << directoryMode
-               << ");" << std::endl;
+  if (create)
+    debugLine("Calling mkdir(", status.pathOf(licenseDirName), ", ",
+              directoryMode, ");");
   if (record.openBeneath(status, licenseDirName, create))
     return true;
   int error = errno;
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Unable to open the directory "
-               << status.pathOf(licenseDirName) << ", errno = " << error
-               << std::endl;
+  debugLine("Unable to open the directory ", status.pathOf(licenseDirName), ", errno = ", error);
   errno = error;
   return false;
 }
@@ -340,9 +322,7 @@ bool LicenseContext::writeStatus() {
                 << " is not a directory (a link or a file stands there); "
                    "the acceptance was not recorded"
                 << std::endl;
-    if (diagnosticsOn())
-      debugOut() << debugPrefix() << "Problem writing status files, errno = "
-                 << error << std::endl;
+    debugLine("Problem writing status files, errno = ", error);
     return false;
   }
   if (hasMasterPath) {
@@ -358,8 +338,6 @@ bool LicenseContext::writeStatus() {
     debugLine("All status and license files written successfully");
     return true;
   }
-  if (diagnosticsOn())
-    debugOut() << debugPrefix() << "Problem writing status files, errno = "
-               << errno << std::endl;
+  debugLine("Problem writing status files, errno = ", errno);
   return false;
 }
