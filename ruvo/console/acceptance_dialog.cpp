@@ -124,50 +124,50 @@ AcceptanceDialog::~AcceptanceDialog() {
     cmdLogStream.close();
 }
 
+bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
+  icu::UnicodeString licenseText;
+  if (!context.getLicenseText(licenseText)) {
+    debugLine("Error getting license text");
+    texts.failure = resultLicenseMissing;
+    return false;
+  }
+  // Each text asks the context for the resource anew: building the choice
+  // prompt switches the language there and back, which replaces it.
+  const struct {
+    icu::UnicodeString text;
+    const char* name;
+    std::unique_ptr<LineList>& lines;
+  } parts[] = {
+      {licenseText, "license text", texts.license},
+      {context.getResource()->getAcceptMessage().unescape(), "CLIACCMSG_KEY",
+       texts.accept},
+      {buildChoicePrompt(), "CLICONTMSG_KEY", texts.choices},
+      {context.getResource()->getConfirmDeclineMessage().unescape(),
+       "CLICFMMSG_KEY", texts.confirm},
+  };
+  for (const auto& part : parts) {
+    part.lines = breakText(context, part.text, terminalWidth);
+    if (!part.lines) {
+      debugLine("Failed breakText for ", part.name);
+      texts.failure = resultBreakFailed;
+      return false;
+    }
+  }
+  return true;
+}
+
 int AcceptanceDialog::run() {
   int result = resultDeclined;
-  bool loadDue = true;
-  while (loadDue) {
-    loadDue = false;
-    icu::UnicodeString licenseText;
-    if (!context.getLicenseText(licenseText)) {
-      debugLine("Error getting license text");
-      return resultLicenseMissing;
-    }
-    std::unique_ptr<LineList> licenseLines =
-        breakText(context, licenseText, terminalWidth);
-    if (!licenseLines) {
-      debugLine("Failed breakText for license text");
-      return resultBreakFailed;
-    }
-    std::unique_ptr<LineList> acceptLines = breakText(
-        context, context.getResource()->getAcceptMessage().unescape(),
-        terminalWidth);
-    if (!acceptLines) {
-      debugLine("Failed breakText for CLIACCMSG_KEY");
-      return resultBreakFailed;
-    }
-    std::unique_ptr<LineList> continueLines =
-        breakText(context, buildChoicePrompt(), terminalWidth);
-    if (!continueLines) {
-      debugLine("Failed breakText for CLICONTMSG_KEY");
-      return resultBreakFailed;
-    }
-    std::unique_ptr<LineList> confirmLines = breakText(
-        context, context.getResource()->getConfirmDeclineMessage().unescape(),
-        terminalWidth);
-    if (!confirmLines) {
-      debugLine("Failed breakText for CLICFMMSG_KEY");
-      return resultBreakFailed;
-    }
-
-    switch (showScreens(*licenseLines, *acceptLines, *continueLines,
-                        *confirmLines, result)) {
+  for (;;) {
+    ScreenTexts texts;
+    if (!loadScreens(texts))
+      return texts.failure;
+    switch (showScreens(*texts.license, *texts.accept, *texts.choices,
+                        *texts.confirm, result)) {
       case ScreensEnd::decided:
-        break;
+        return result;
       case ScreensEnd::languageSwitched:
-        loadDue = true;
-        break;
+        continue;
       case ScreensEnd::noMoreInput:
         // An installer that started us without a terminal must get an
         // answer instead of an endless run of prompts, and its log must
@@ -179,7 +179,6 @@ int AcceptanceDialog::run() {
         return resultDeclined;
     }
   }
-  return result;
 }
 
 AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -75,6 +76,19 @@ class AcceptanceDialog {
  private:
   /// How a series of screens of one load came to an end.
   enum class ScreensEnd { decided, languageSwitched, noMoreInput };
+
+  /// The texts of one load, broken into lines for the terminal.
+  struct ScreenTexts {
+    std::unique_ptr<LineList> license;  ///< Agreement and information.
+    std::unique_ptr<LineList> accept;   ///< Prompt of the last screen.
+    std::unique_ptr<LineList> choices;  ///< Prompt of the other screens.
+    std::unique_ptr<LineList> confirm;  ///< Confirmation of a decline.
+    int failure = 0;  ///< 11 or 23 when the load failed.
+  };
+
+  /// Loads the licence text and breaks it and the prompts; false with
+  /// `texts.failure` set when the text is missing or cannot be broken.
+  bool loadScreens(ScreenTexts& texts);
 
   /// Pages through the broken texts of one load from its first screen;
   /// sets `result` when the user decides.
