@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build tree twice, with --prefix and with DESTDIR, and checks
 # that every file lands where the system expects it and nothing else is
-# installed.
+# installed; then installs each component (the package it goes to) alone.
 #   check_install.sh CMAKE BUILD_DIR PREFIX BINDIR LIBEXECDIR MANDIR DOCDIR
+#                    QZCHECK_DOCDIR
 # PREFIX is the configured CMAKE_INSTALL_PREFIX; the other directories are
-# the GNUInstallDirs ones, relative to it.
+# the GNUInstallDirs ones, relative to it. DOCDIR is ruvo's documentation
+# directory, QZCHECK_DOCDIR that of qzcheck.cgi.
 set -uo pipefail
 cmake=$1 build=$2 prefix=$3 bindir=$4 libexecdir=$5 mandir=$6 docdir=$7
+qzcheck_docdir=$8
 export LC_ALL=C.UTF-8
 unset RUVO_DEBUG COLUMNS LINES DESTDIR
 export MAN_DISABLE_SECCOMP=1
@@ -20,7 +23,8 @@ fail() {
 }
 
 # The files an install must put under ROOT (the prefix as installed), and
-# no others: the two programs, the two pages, the sample licence set.
+# no others: the two programs, the two pages, the sample licence set, and
+# the copyright and changelog of each package.
 check_tree() {
   local root=$1 what=$2 file
   [ -x "$root/$bindir/ruvo" ] || fail "$what: no executable $bindir/ruvo"
@@ -29,6 +33,10 @@ check_tree() {
   for file in man1/ruvo.1 man8/qzcheck.cgi.8; do
     [ -f "$root/$mandir/$file.gz" ] || [ -f "$root/$mandir/$file" ] ||
       fail "$what: no manual page $mandir/$file"
+  done
+  for file in "$docdir/copyright" "$docdir/changelog.gz" \
+      "$qzcheck_docdir/copyright" "$qzcheck_docdir/changelog.gz"; do
+    [ -s "$root/$file" ] || fail "$what: no $file"
   done
 
   # The sample set is the one the build made, file for file.
@@ -42,7 +50,7 @@ check_tree() {
 
   local unexpected
   unexpected=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -Ev \
-    "^($bindir/ruvo|$libexecdir/quazel/qzcheck\.cgi|$mandir/man1/ruvo\.1(\.gz)?|$mandir/man8/qzcheck\.cgi\.8(\.gz)?|$docdir/examples/licenses/[^/]+)$")
+    "^($bindir/ruvo|$libexecdir/quazel/qzcheck\.cgi|$mandir/man1/ruvo\.1(\.gz)?|$mandir/man8/qzcheck\.cgi\.8(\.gz)?|$docdir/examples/licenses/[^/]+|($docdir|$qzcheck_docdir)/(copyright|changelog\.gz))$")
   [ -z "$unexpected" ] ||
     fail "$what: files installed that belong to no part of the package:"$'\n'"$unexpected"
 
@@ -91,5 +99,34 @@ else
   fail "DESTDIR=... cmake --install failed:"$'\n'"$(cat "$work/log")"
 fi
 
+# --- One component at a time -----------------------------------------------------
+# Each package is made from one component; a file of no component, or of
+# the wrong one, would be missing from the packages or in the wrong one.
+# list_component NAME: the files that component installs, sorted.
+list_component() {
+  local target=$work/component-$1
+  "$cmake" --install "$build" --prefix "$target" --component "$1" \
+    >"$work/log" 2>&1 || fail "cmake --install --component $1 failed"
+  [ -d "$target" ] || return 0
+  (cd "$target" && find . -type f | sed 's|^\./||' | sort)
+}
+ruvo_files=$(list_component ruvo)
+qzcheck_files=$(list_component qzcheck)
+expected_ruvo=$( (printf '%s\n' "$bindir/ruvo" "$mandir/man1/ruvo.1.gz" \
+  "$docdir/copyright" "$docdir/changelog.gz"
+  for sample in "$build"/examples/licenses/*; do
+    echo "$docdir/examples/licenses/$(basename "$sample")"
+  done) | sort)
+expected_qzcheck=$(printf '%s\n' "$libexecdir/quazel/qzcheck.cgi" \
+  "$mandir/man8/qzcheck.cgi.8.gz" "$qzcheck_docdir/copyright" \
+  "$qzcheck_docdir/changelog.gz" | sort)
+[ "$ruvo_files" = "$expected_ruvo" ] ||
+  fail "component ruvo installs:"$'\n'"$ruvo_files"$'\n'"expected:"$'\n'"$expected_ruvo"
+[ "$qzcheck_files" = "$expected_qzcheck" ] ||
+  fail "component qzcheck installs:"$'\n'"$qzcheck_files"$'\n'"expected:"$'\n'"$expected_qzcheck"
+unassigned=$(list_component Unspecified)
+[ -z "$unassigned" ] ||
+  fail "files of no component, left out of both packages:"$'\n'"$unassigned"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "install: --prefix and DESTDIR trees are complete"
+echo "install: --prefix and DESTDIR trees are complete; each component is its package"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "diagnostics.h"
 #include "result_codes.h"
@@ -22,6 +23,28 @@ bool fail(int& result, const std::string& message) {
 // it is there and does not look like an option.
 bool takesOptionalFile(int i, int argc, char** argv) {
   return i + 1 < argc && argv[i + 1][0] != '-';
+}
+
+// The usage text, one line per element; the options it leaves out are in
+// ruvo(1) only.
+std::vector<std::string> usageLines(const std::string& programName) {
+  return {
+      programName + " version " + toolVersion,
+      "Usage: " + programName + " {<option>}",
+      "Required options:",
+      "  -l <la_path>             = Specify location of input license files",
+      "  -s <status_path>         = Specify location of target status file",
+      "Optional options:",
+      "  -m <master_path>         = Specify master path for group install",
+      "  -show_exit_code          = Show exit code on program termination",
+      "  -t <status>              = ",
+      "  -setlang <language>      = Specify a preferred language",
+      "  -version                 = Show version information",
+      "  -debug {<filename>}      = Output debug messages to stderr or "
+      "specified filename",
+      "  -langset <language_set>  = Specify set of required languages (DFLT=" +
+          std::to_string(5) + ")",
+  };
 }
 
 }  // namespace
@@ -97,25 +120,31 @@ bool parseOptions(int& result, int argc, char** argv) {
 void printUsage(const std::string& programName) {
   if (!diagnosticsOn())
     return;
-  const std::string lines[] = {
-      programName + " version " + toolVersion,
-      "Usage: " + programName + " {<option>}",
-      "Required options:",
-      "  -l <la_path>             = Specify location of input license files",
-      "  -s <status_path>         = Specify location of target status file",
-      "Optional options:",
-      "  -m <master_path>         = Specify master path for group install",
-      "  -show_exit_code          = Show exit code on program termination",
-      "  -t <status>              = ",
-      "  -setlang <language>      = Specify a preferred language",
-      "  -version                 = Show version information",
-      "  -debug {<filename>}      = Output debug messages to stderr or "
-      "specified filename",
-      "  -langset <language_set>  = Specify set of required languages (DFLT=" +
-          std::to_string(5) + ")",
-  };
-  for (const std::string& line : lines)
+  for (const std::string& line : usageLines(programName))
     debugLine(line);
+}
+
+bool answerHelpOrVersion(int argc, char** argv) {
+  // Only a command line of exactly one of these words is answered here: in
+  // any other company they stay unknown options, as the installers that
+  // call ruvo expect.
+  if (argc != 2)
+    return false;
+  const std::string arg = argv[1];
+  if (arg == "--version") {
+    std::cout << toolVersion << std::endl;
+    return true;
+  }
+  if (arg != "--help" && arg != "-h")
+    return false;
+  for (const std::string& line : usageLines(argv[0]))
+    std::cout << line << '\n';
+  std::cout << "  -h, --help               = Show this text (alone)\n"
+            << "  --version                = Show the version only (alone)\n"
+            << "See ruvo(1) for three more options, the exit codes and "
+               "examples."
+            << std::endl;
+  return true;
 }
 
 void resetOptions() {

@@ -15,6 +15,12 @@ bool parseOptions(int& result, int argc, char** argv);
 /// diagnostics are off.
 void printUsage(const std::string& programName);
 
+/// Answers a command line that is only --help, -h or --version: writes the
+/// usage text or the version on standard output. True when it was one of
+/// them (the run then ends with status 0); false for every other command
+/// line, which parseOptions reads as usual.
+bool answerHelpOrVersion(int argc, char** argv);
+
 /// Puts every option back to its value at start-up (for in-process tests).
 void resetOptions();
 
