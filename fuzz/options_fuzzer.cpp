@@ -19,7 +19,7 @@
 
 #include "diagnostics.h"
 #include "fuzz_check.h"
-#include "option_state.h"
+#include "options.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(here >= 0 && chdir(workDir.c_str()) == 0,
           "cannot enter the work directory");
   resetOptions();
-  diagnosticsOn() = debugOn ? 1 : 0;
+  setDiagnosticsOn(debugOn);
   int result = -1;
   bool ok = parseOptions(result, static_cast<int>(argv.size()) - 1,
                          argv.data());
