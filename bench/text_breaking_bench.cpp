@@ -1,12 +1,27 @@
 // breakText against one pass of ICU's line iterator over the same text, in
-// the same run, on texts of a million code units. The iterator pass is the
-// floor: breakText must find every break opportunity too, so its cost is
-// judged by the ratio of the two. Also reports the memory that the lines of
-// each text hold.
+// the same run, over a table of texts of a million code units and more.
+// The iterator pass is the floor: breakText must find every break
+// opportunity too, so its cost is judged by the ratio of the two. Also
+// reports the memory that the lines of each text hold.
+//
+// A real run breaks a licence once, on memory the process has never
+// written, where every new page costs a fault; a loop that breaks the same
+// text again and again reuses pages it faulted in before and hides that
+// cost. So every figure is taken in a process of its own, forked once the
+// heap has given its free pages back, and each of them first writes the
+// pages it uses.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,71 +34,44 @@
 #include <unicode/localpointer.h>
 #include <unicode/unistr.h>
 
+#include "bench_texts.h"
 #include "text_breaking.h"
 
 namespace {
 
-const int textLength = 1000000;
 const double timeTarget = 1.5;
 const double memoryTarget = 2.5;
+const int defaultRuns = 15;
 
-// Licence-like prose: sentences of common words with commas, paragraphs
-// separated by blank lines, cut to `textLength` code units.
-icu::UnicodeString prose(const std::vector<std::string>& words,
-                         const std::string& blank, const std::string& comma,
-                         const std::string& stop, unsigned seed) {
-  std::mt19937 random(seed);
-  auto pick = [&random](int n) {
-    return std::uniform_int_distribution<int>(0, n - 1)(random);
-  };
-  std::string text;
-  while (text.size() < 4u * textLength) {
-    int sentences = 2 + pick(6);
-    for (int s = 0; s < sentences; ++s) {
-      int count = 6 + pick(20);
-      for (int w = 0; w < count; ++w) {
-        text += words[pick(static_cast<int>(words.size()))];
-        text += w + 1 == count ? stop : (pick(8) == 0 ? comma : blank);
-      }
-    }
-    text += "\n\n";
-  }
-  icu::UnicodeString result = icu::UnicodeString::fromUTF8(text);
-  result.truncate(textLength);
-  return result;
-}
+struct Case {
+  const char* name;
+  const char* kind;
+  int units;
+  const char* locale;
+  int width;
+};
 
-const icu::UnicodeString& englishProse() {
-  static const icu::UnicodeString text = prose(
-      {"the",       "software", "licence",  "agreement", "of",     "and",
-       "to",        "you",      "may",      "not",       "use",    "copy",
-       "any",       "program",  "Quazel",   "terms",     "shall",  "be",
-       "warranty",  "party",    "rights",   "in",        "or",     "for",
-       "installed", "machine",  "provided", "liability", "notice", "such",
-       "a",         "is",       "by",       "documentation", "limited",
-       "whatsoever", "reproduction", "distribution", "authorised"},
-      " ", ", ", ". ", 1);
-  return text;
-}
+// Licence prose in the scripts of the 18 languages (Latin, kana and
+// kanji, hanzi, Hangul with spaces), at a terminal's width and a narrow
+// one; emoji; and the shapes that make many short lines or none at all.
+const Case cases[] = {
+    {"english_prose/en_US/80", "english_prose", 1000000, "en_US", 80},
+    {"english_prose/en_US/20", "english_prose", 1000000, "en_US", 20},
+    {"japanese_prose/ja_JP/80", "japanese_prose", 1000000, "ja_JP", 80},
+    {"japanese_prose/ja_JP/20", "japanese_prose", 1000000, "ja_JP", 20},
+    {"chinese_prose/zh_CN/80", "chinese_prose", 1000000, "zh_CN", 80},
+    {"korean_prose/ko_KR/80", "korean_prose", 1000000, "ko_KR", 80},
+    {"korean_prose/ko_KR/20", "korean_prose", 1000000, "ko_KR", 20},
+    {"emoji_prose/en_US/80", "emoji_prose", 1000000, "en_US", 80},
+    {"emoji_prose/ja_JP/20", "emoji_prose", 1000000, "ja_JP", 20},
+    {"one_word_lines/en_US/80", "one_word_lines", 1000000, "en_US", 80},
+    {"one_word_lines_4M/en_US/80", "one_word_lines", 4000000, "en_US", 80},
+    {"blank_lines/en_US/80", "blank_lines", 1000000, "en_US", 80},
+    {"unbroken_word/en_US/80", "unbroken_word", 1000000, "en_US", 80},
+    {"unbroken_word/ja_JP/80", "unbroken_word", 1000000, "ja_JP", 80},
+};
 
-const icu::UnicodeString& japaneseProse() {
-  static const icu::UnicodeString text = prose(
-      {"本契約", "ソフトウェア", "の", "使用", "を", "許諾", "します", "は",
-       "お客様", "に", "対して", "プログラム", "複製", "保証", "責任", "第三者",
-       "権利", "Quazel", "および", "または", "文書", "機械", "提供", "条項"},
-      "", "、", "。", 2);
-  return text;
-}
-
-const icu::UnicodeString& unbrokenWord() {
-  static const icu::UnicodeString text = [] {
-    icu::UnicodeString word;
-    for (int i = 0; i < textLength; ++i)
-      word.append(static_cast<UChar>(u'a' + i % 26));
-    return word;
-  }();
-  return text;
-}
+int runs = defaultRuns;
 
 // Create the iterator, give it the text and walk every opportunity: what
 // breakText cannot do without.
@@ -101,17 +89,109 @@ int iteratorPass(const icu::Locale& locale, const icu::UnicodeString& text) {
   return count;
 }
 
-// Bytes that the heap holds for `lines`, the list's own array included.
-double heapBytesOf(const icu::Locale& locale, const icu::UnicodeString& text,
-                   int width) {
+// Bytes the heap hands out, those in blocks of their own mapping included.
+double heapBytes() {
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
-  struct mallinfo2 before = mallinfo2();
-  std::unique_ptr<LineList> lines = breakText(locale, text, width);
-  struct mallinfo2 after = mallinfo2();
-  if (lines && after.uordblks > before.uordblks)
-    return static_cast<double>(after.uordblks - before.uordblks);
-#endif
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+#else
   return 0;
+#endif
+}
+
+long pageFaults() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+double cpuSeconds() {
+  struct timespec at;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &at);
+  return at.tv_sec + at.tv_nsec / 1e9;
+}
+
+// What one process measured: the time on the clock and the time on the
+// processor, its own and the kernel's for it (page faults among it), which
+// other work on a shared machine changes less.
+struct Sample {
+  bool ok = false;
+  double seconds = 0;
+  double cpuSeconds = 0;
+  double listBytes = 0;
+  long faults = 0;
+};
+
+Sample measure(const Case& c, const icu::UnicodeString& text, bool breaking) {
+  using Clock = std::chrono::steady_clock;
+  icu::Locale locale(c.locale);
+  Sample sample;
+  double heapBefore = heapBytes();
+  long faultsBefore = pageFaults();
+  double cpuBefore = cpuSeconds();
+  Clock::time_point begin = Clock::now();
+  if (breaking) {
+    std::unique_ptr<LineList> lines = breakText(locale, text, c.width);
+    Clock::time_point done = Clock::now();
+    sample.cpuSeconds = cpuSeconds() - cpuBefore;
+    sample.ok = lines != nullptr;
+    sample.seconds = std::chrono::duration<double>(done - begin).count();
+    sample.faults = pageFaults() - faultsBefore;
+    sample.listBytes = heapBytes() - heapBefore;
+    benchmark::DoNotOptimize(lines.get());
+  } else {
+    int count = iteratorPass(locale, text);
+    Clock::time_point done = Clock::now();
+    sample.cpuSeconds = cpuSeconds() - cpuBefore;
+    sample.seconds = std::chrono::duration<double>(done - begin).count();
+    sample.faults = pageFaults() - faultsBefore;
+    sample.ok = count > 0;
+    benchmark::DoNotOptimize(count);
+  }
+  return sample;
+}
+
+// One figure in a fresh process. The heap gives back its free pages first,
+// so that the child writes pages never written, as a real run does.
+Sample measureInChild(const Case& c, const icu::UnicodeString& text,
+                      bool breaking) {
+  Sample sample;
+  int channel[2];
+  if (pipe(channel) != 0)
+    return sample;
+  std::fflush(nullptr);
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    Sample measured = measure(c, text, breaking);
+    ssize_t written = write(channel[1], &measured, sizeof measured);
+    _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
+  }
+  close(channel[1]);
+  if (child > 0) {
+    Sample received;
+    if (read(channel[0], &received, sizeof received) ==
+        static_cast<ssize_t>(sizeof received))
+      sample = received;
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      sample.ok = false;
+  }
+  close(channel[0]);
+  return sample;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle]
+                           : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Figures {
@@ -119,8 +199,10 @@ struct Figures {
   double breakMs = 0;
   double iteratorMs = 0;
   double ratio = 0;
+  double cpuRatio = 0;
   double listBytes = 0;
   double utf16Bytes = 0;
+  double faults = 0;
 };
 
 std::vector<Figures>& allFigures() {
@@ -128,106 +210,120 @@ std::vector<Figures>& allFigures() {
   return figures;
 }
 
-void breakTextAgainstIterator(benchmark::State& state, const char* name,
-                              const char* localeName,
-                              const icu::UnicodeString& (*textOf)(),
-                              int width) {
-  const icu::UnicodeString& text = textOf();
-  icu::Locale locale(localeName);
-  using Clock = std::chrono::steady_clock;
-  double breakSeconds = 0;
-  double iteratorSeconds = 0;
+void breakTextAgainstIterator(benchmark::State& state, const Case* c) {
+  icu::UnicodeString text;
+  if (!makeBenchText(c->kind, c->units, text)) {
+    state.SkipWithError("no such text");
+    return;
+  }
+  // ICU loads its rules and dictionaries once per process; the children
+  // inherit them, as a run has them before its licence is broken.
+  icu::Locale locale(c->locale);
+  iteratorPass(locale, text.tempSubString(0, 10000));
+  breakText(locale, text.tempSubString(0, 10000), c->width);
+  // A first pair that only warms the caches.
+  measureInChild(*c, text, false);
+  measureInChild(*c, text, true);
+
+  std::vector<double> breakTimes, iteratorTimes, breakCpu, iteratorCpu;
+  std::vector<double> listBytes, faults;
   bool iteratorFirst = true;
   for (auto _ : state) {
     // Taking turns at going first, so neither profits more from a warm cache.
-    std::chrono::duration<double> breakTime{};
-    std::chrono::duration<double> iteratorTime{};
-    std::unique_ptr<LineList> lines;
-    for (int turn = 0; turn < 2; ++turn) {
-      Clock::time_point begin = Clock::now();
-      if ((turn == 0) == iteratorFirst) {
-        benchmark::DoNotOptimize(iteratorPass(locale, text));
-        iteratorTime = Clock::now() - begin;
-      } else {
-        lines = breakText(locale, text, width);
-        benchmark::DoNotOptimize(lines.get());
-        breakTime = Clock::now() - begin;
-      }
+    Sample iterator, broken;
+    if (iteratorFirst) {
+      iterator = measureInChild(*c, text, false);
+      broken = measureInChild(*c, text, true);
+    } else {
+      broken = measureInChild(*c, text, true);
+      iterator = measureInChild(*c, text, false);
     }
     iteratorFirst = !iteratorFirst;
-    if (!lines) {
-      state.SkipWithError("breakText failed");
+    if (!broken.ok || !iterator.ok) {
+      state.SkipWithError("breakText or the iterator pass failed");
       return;
     }
-    state.SetIterationTime(breakTime.count());
-    breakSeconds += breakTime.count();
-    iteratorSeconds += iteratorTime.count();
+    state.SetIterationTime(broken.seconds);
+    breakTimes.push_back(broken.seconds);
+    iteratorTimes.push_back(iterator.seconds);
+    breakCpu.push_back(broken.cpuSeconds);
+    iteratorCpu.push_back(iterator.cpuSeconds);
+    listBytes.push_back(broken.listBytes);
+    faults.push_back(static_cast<double>(broken.faults));
   }
   Figures figures;
-  figures.name = name;
-  figures.breakMs = 1000 * breakSeconds / state.iterations();
-  figures.iteratorMs = 1000 * iteratorSeconds / state.iterations();
-  figures.ratio = breakSeconds / iteratorSeconds;
+  figures.name = c->name;
+  figures.breakMs = 1000 * median(breakTimes);
+  figures.iteratorMs = 1000 * median(iteratorTimes);
+  figures.ratio = figures.breakMs / figures.iteratorMs;
+  figures.cpuRatio = median(breakCpu) / median(iteratorCpu);
   figures.utf16Bytes = 2.0 * text.length();
-  figures.listBytes = heapBytesOf(locale, text, width);
+  figures.listBytes = median(listBytes);
+  figures.faults = median(faults);
   state.counters["iterator_ms"] = figures.iteratorMs;
   state.counters["ratio"] = figures.ratio;
+  state.counters["cpu_ratio"] = figures.cpuRatio;
   state.counters["list_per_utf16"] = figures.listBytes / figures.utf16Bytes;
-  // The figures of the last, longest run of this case are kept.
-  std::vector<Figures>& all = allFigures();
-  for (Figures& known : all)
-    if (known.name == figures.name) {
-      known = figures;
-      return;
-    }
-  all.push_back(figures);
+  state.counters["faults"] = figures.faults;
+  allFigures().push_back(figures);
 }
 
 void registerCases() {
-  struct Case {
-    const char* name;
-    const char* locale;
-    const icu::UnicodeString& (*text)();
-    int width;
-  };
-  static const Case cases[] = {
-      {"english_prose/en_US/80", "en_US", englishProse, 80},
-      {"english_prose/en_US/20", "en_US", englishProse, 20},
-      {"japanese_prose/ja_JP/80", "ja_JP", japaneseProse, 80},
-      {"unbroken_word/en_US/80", "en_US", unbrokenWord, 80},
-      {"unbroken_word/ja_JP/80", "ja_JP", unbrokenWord, 80},
-  };
   for (const Case& c : cases)
     benchmark::RegisterBenchmark(("breakText/" + std::string(c.name)).c_str(),
-                                 breakTextAgainstIterator, c.name, c.locale,
-                                 c.text, c.width)
+                                 breakTextAgainstIterator, &c)
+        ->Iterations(runs)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
 
 void printSummary() {
-  std::printf("\n%-26s %12s %12s %7s  %s\n", "case (1,000,000 code units)",
-              "breakText ms", "iterator ms", "ratio", "within 1.5x");
+  std::printf("\nmedians of %d runs, each figure in a fresh process\n", runs);
+  std::printf("\n%-28s %12s %12s %7s %9s %8s  %s\n", "case",
+              "breakText ms", "iterator ms", "ratio", "cpu ratio", "faults",
+              "within 1.5x");
   for (const Figures& f : allFigures())
-    std::printf("%-26s %12.2f %12.2f %7.2f  %s\n", f.name.c_str(), f.breakMs,
-                f.iteratorMs, f.ratio, f.ratio <= timeTarget ? "yes" : "NO");
-  std::printf("\n%-26s %12s %12s %7s  %s\n", "memory of the lines",
+    std::printf("%-28s %12.2f %12.2f %7.2f %9.2f %8.0f  %s\n", f.name.c_str(),
+                f.breakMs, f.iteratorMs, f.ratio, f.cpuRatio, f.faults,
+                f.ratio <= timeTarget ? "yes" : "NO");
+  std::printf("\n%-28s %12s %12s %7s  %s\n", "memory of the lines",
               "list MB", "UTF-16 MB", "ratio", "within 2.5x");
   for (const Figures& f : allFigures()) {
     if (f.listBytes <= 0) {
-      std::printf("%-26s %12s\n", f.name.c_str(), "not measured");
+      std::printf("%-28s %12s\n", f.name.c_str(), "not measured");
       continue;
     }
     double ratio = f.listBytes / f.utf16Bytes;
-    std::printf("%-26s %12.2f %12.2f %7.2f  %s\n", f.name.c_str(),
+    std::printf("%-28s %12.3f %12.2f %7.3f  %s\n", f.name.c_str(),
                 f.listBytes / 1e6, f.utf16Bytes / 1e6, ratio,
                 ratio <= memoryTarget ? "yes" : "NO");
   }
 }
 
+// --runs=N, taken out before Google Benchmark reads the arguments.
+bool takeRunsOption(int& argc, char** argv) {
+  const char* const prefix = "--runs=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], prefix, strlen(prefix)) == 0) {
+      runs = atoi(argv[i] + strlen(prefix));
+      if (runs < 1) {
+        std::fprintf(stderr, "--runs needs a number of 1 or more\n");
+        return false;
+      }
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!takeRunsOption(argc, argv))
+    return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

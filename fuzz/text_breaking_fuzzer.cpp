@@ -79,7 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   icu::UnicodeString joined;
   int at = 0;  // where the line begins in the text without line feeds
+  size_t index = 0;
   for (const icu::UnicodeString& line : *lines) {
+    // The list holds its lines as ranges of one buffer: every way of
+    // reading a line must give the same units.
+    require(index < lines->size() && (*lines)[index] == line,
+            "a line read by its index differs from the line iterated");
+    ++index;
     require(line.length() >= 1 && line.charAt(line.length() - 1) == lineFeed,
             "a line does not end with a line feed");
     icu::UnicodeString shown(line, 0, line.length() - 1);
@@ -96,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     at += content.length();
   }
+  require(index == lines->size(), "the lines iterated are not size() lines");
   require(joined == withoutLineFeeds(text),
           "the lines do not hold the text: something repeated or lost");
   return 0;

@@ -1,10 +1,14 @@
 #include "text_breaking.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
-#include <vector>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
@@ -15,16 +19,21 @@
 #include "license_context.h"
 #include "option_state.h"
 
-// The breaking walks the break opportunities once. A literal reading would
-// copy and measure the whole candidate line at every opportunity and search
-// the accepted part for a line feed each time, which is quadratic on text
-// without opportunities (one long word, scripts without spaces). Here the
-// width of the accepted part is kept as it grows, a candidate is measured
-// only over its new units and only until it is known not to fit, and the
-// next line feed is found once and reused until the line start passes it.
-// The loop and its trace are step for step those of the literal reading.
-// The lines are kept as ranges and made into strings at the end, so that
-// the list is allocated once and no string is moved.
+// The breaking walks the break opportunities once, step for step as the
+// literal reading of the rules does, trace included; only the measuring is
+// cheaper. A literal reading copies and measures the whole candidate line
+// at every opportunity and searches the accepted part for a line feed each
+// time, which is quadratic on text without opportunities (one long word,
+// scripts without spaces). Here a candidate too short to reach the width
+// even if every unit took two columns is not measured at all, a longer one
+// only over the units not measured before for the same line start, and a
+// line feed is seen where ICU always puts one: at the end of the stretch
+// between two opportunities.
+//
+// The lines are added to the list as ranges of the text as they are found,
+// so that nothing is copied and no intermediate list grows: a long text
+// then costs in memory hardly more than the text itself, which matters
+// most on fresh memory, where every page first written costs a fault.
 
 namespace {
 
@@ -41,6 +50,7 @@ bool isWideLanguage(const icu::Locale& locale) {
 
 int unitWidth(bool wide, UChar unit) { return wide && unit > 0x007F ? 2 : 1; }
 
+#if !defined(__SSE2__)
 const uint64_t laneOnes = 0x0001000100010001ULL;
 const uint64_t laneTops = laneOnes * 0x8000;
 
@@ -49,12 +59,39 @@ uint64_t nonZeroLanes(uint64_t word) {
   uint64_t lows = laneOnes * 0x7FFF;
   return (((word & lows) + lows) | word) & laneTops;
 }
+#endif
 
-// The number of code units above U+007F among `count`, four at a time.
+// The number of code units above U+007F among `count`: eight at a time
+// where the processor has SSE2 (every x86-64 does), else four at a time.
 int countWideUnits(const UChar* units, int count) {
-  uint64_t highs = laneOnes * 0xFF80;
   int wideUnits = 0;
   int i = 0;
+#if defined(__SSE2__)
+  const __m128i highs = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 8 <= count) {
+    // Lanes of -1 for every unit of ASCII, summed lane by lane; a lane
+    // gathers at most 4096 of them before it is added up.
+    __m128i ascii = zero;
+    int stop = count - i > 8 * 4096 ? i + 8 * 4096 : count - 7;
+    int from = i;
+    for (; i < stop; i += 8) {
+      __m128i word =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+      ascii = _mm_add_epi16(
+          ascii, _mm_cmpeq_epi16(_mm_and_si128(word, highs), zero));
+    }
+    // Each lane counts down from 0 in 16 bits: its units of ASCII are the
+    // negated value read as unsigned.
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), ascii);
+    int asciiUnits = 0;
+    for (uint16_t lane : lanes)
+      asciiUnits += static_cast<uint16_t>(-lane);
+    wideUnits += (i - from) - asciiUnits;
+  }
+#else
+  uint64_t highs = laneOnes * 0xFF80;
   for (; i + 4 <= count; i += 4) {
     uint64_t word;
     memcpy(&word, units + i, sizeof word);
@@ -62,117 +99,115 @@ int countWideUnits(const UChar* units, int count) {
     uint64_t flags = nonZeroLanes(word & highs) >> 15;
     wideUnits += static_cast<int>((flags * laneOnes) >> 48);
   }
+#endif
   for (; i < count; ++i)
     wideUnits += units[i] > 0x007F;
   return wideUnits;
 }
 
-// The state of one breaking: the text, the line being built and the
-// lines found so far.
+}  // namespace
+
+// The state of one breaking: the text, its width rule and the list the
+// lines go to. The positions of the line being built are locals of run(),
+// kept in registers across the calls into ICU; held in the object, each
+// would go through memory at every opportunity.
 class LineBreaker {
  public:
-  LineBreaker(const icu::Locale& locale, const icu::UnicodeString& text,
-              int width)
+  LineBreaker(const icu::UnicodeString& text, int width, LineList& lines)
       : units(text.getBuffer()),
         length(units ? text.length() : 0),
         width(width),
-        wide(isWideLanguage(locale)) {}
+        // Read once: nothing during a breaking switches the trace.
+        tracing(breakTraceOn()),
+        lines(lines) {}
 
-  void run(icu::BreakIterator& iterator);
-  // False when a line could not be allocated, after its diagnostic.
-  bool fill(LineList& lines) const;
+  // False when a line could not be added, after its diagnostic. `wide`
+  // chooses the width rule, so that the one-column rule counts nothing.
+  template <bool wide>
+  bool run(icu::BreakIterator& iterator);
 
  private:
-  // A line as the range of the text it shows, and which step emitted it.
-  struct Range {
-    int from;
-    int to;
-    int kind;
+  // Under the two-column rule: the units from `from` to `to` have been
+  // measured, and `wideUnits` of them take two columns. The count serves
+  // the candidates of one line start.
+  struct Count {
+    int from = -1;
+    int to = 0;
+    int wideUnits = 0;
   };
 
-  void trace() const;
-  int findLineFeed(int from) const;
-  bool candidateFits();
-  int hardCut() const;
-  void emit(int from, int to, int kind);
+  void trace(int start, int end, int nextPos) const;
+  template <bool wide>
+  bool candidateFits(int start, int nextPos, Count& count) const;
+  template <bool wide>
+  int hardCut(int start, int nextPos) const;
+  bool emit(int start, int shownEnd, int rangeEnd, int kind);
+  void traceLine(int start, int shownEnd, int kind) const;
+  static bool reportFailure(int kind);
 
   const UChar* units;
   int length;
   int width;
-  bool wide;
-  std::vector<Range> ranges;
-
-  int start = 0;
-  int end = 0;
-  int nextPos = 0;
-  // Columns of the accepted part, start to end.
-  int acceptedWidth = 0;
-  // The first line feed at or behind start, or the length of the text.
-  int nextLineFeed = 0;
-  // How far the last measuring of a candidate got, and the columns up to
-  // there.
-  int scanEnd = 0;
-  int scanWidth = 0;
+  bool tracing;
+  LineList& lines;
 };
 
-void LineBreaker::run(icu::BreakIterator& iterator) {
-  start = iterator.first();
-  end = start;
-  nextPos = iterator.next();
-  nextLineFeed = findLineFeed(start);
+// The addition of a line, small enough to be part of the loop that finds
+// the lines. The checks of addRange are the loop's own invariants there.
+inline bool LineList::appendRange(int32_t to, bool appendLineFeed) {
+  if (pendingCount == groupSize && !makeRoom())
+    return false;
+  const size_t bit = lineCount % 64;
+  pendingLineFeeds |= static_cast<uint64_t>(appendLineFeed) << bit;
+  if (bit == 63) {
+    appendedLineFeeds.pushReserved(pendingLineFeeds);
+    pendingLineFeeds = 0;
+  }
+  pending[pendingCount++] = static_cast<uint32_t>(to);
+  ++lineCount;
+  return true;
+}
+
+// `start` is where the line being built begins, `end` how far it has been
+// accepted, `nextPos` the next break opportunity to try.
+template <bool wide>
+bool LineBreaker::run(icu::BreakIterator& iterator) {
+  int start = iterator.first();
+  int end = start;
+  int nextPos = iterator.next();
+  Count count;
+  // ICU always allows a break behind a line feed, so a line feed is the last
+  // unit of the stretch it lies in: the accepted part holds one exactly when
+  // the part accepted last ended with it, and it is found at once.
+  bool lineFeedAccepted = false;
   while (end != icu::BreakIterator::DONE) {
-    if (breakTraceOn())
-      trace();
-    if (nextLineFeed < end) {
-      emit(start, nextLineFeed, 1);
-      start = end = nextLineFeed + 1;
-      acceptedWidth = 0;
-      nextLineFeed = findLineFeed(start);
-    } else if (candidateFits()) {
-      acceptedWidth = scanWidth;
+    if (tracing)
+      trace(start, end, nextPos);
+    if (lineFeedAccepted) {
+      // The line feed of the text ends the line and stays its line feed.
+      if (!emit(start, end - 1, end, 1))
+        return false;
+      start = end;
+      lineFeedAccepted = false;
+    } else if (candidateFits<wide>(start, nextPos, count)) {
       end = nextPos;
+      lineFeedAccepted = end > start && units[end - 1] == lineFeed;
       nextPos = iterator.next();
     } else {
       if (start == end)
-        end = hardCut();
-      emit(start, end, 2);
+        end = hardCut<wide>(start, nextPos);
+      if (!emit(start, end, end, 2))
+        return false;
       start = end;
-      acceptedWidth = 0;
-      // A hard cut may take the line feed that ended the unit with it.
-      if (nextLineFeed < start)
-        nextLineFeed = findLineFeed(start);
     }
   }
   int last = iterator.last();
   if (last > start)
-    emit(start, last, 3);
-}
-
-bool LineBreaker::fill(LineList& lines) const {
-  lines.reserve(ranges.size());
-  for (const Range& range : ranges) {
-    int count = range.to - range.from;
-    lines.emplace_back();
-    icu::UnicodeString& line = lines.back();
-    // Written in place: one allocation of the final size, one copy.
-    UChar* buffer = line.getBuffer(count + 1);
-    if (!buffer) {
-      if (range.kind == 1)
-        debugLine(
-            "Unable to allocate a new UnicodeString in breakText block 1");
-      else if (range.kind == 2)
-        debugLine(
-            "Unable to allocate a new UnicodeString in breakText block 2");
-      return false;
-    }
-    memcpy(buffer, units + range.from, count * sizeof(UChar));
-    buffer[count] = lineFeed;
-    line.releaseBuffer(count + 1);
-  }
+    return emit(start, last, last, 3);
   return true;
 }
 
-void LineBreaker::trace() const {
+void LineBreaker::trace(int start, int end, int nextPos) const {
   std::ostream& out = debugOut();
   out << debugPrefix() << "-------------------" << std::endl;
   out << debugPrefix() << "start   : " << start << std::endl;
@@ -180,66 +215,67 @@ void LineBreaker::trace() const {
   out << debugPrefix() << "nextPos : " << nextPos << std::endl;
 }
 
-int LineBreaker::findLineFeed(int from) const {
-  // Four units at a time: a lane of `word ^ lineFeeds` is zero where a line
-  // feed is; the units of the first such word are then looked at one by one.
-  const uint64_t lineFeeds = laneOnes * lineFeed;
-  int at = from;
-  for (; at + 4 <= length; at += 4) {
-    uint64_t word;
-    memcpy(&word, units + at, sizeof word);
-    if (nonZeroLanes(word ^ lineFeeds) != laneTops)
-      break;
-  }
-  for (; at < length; ++at)
-    if (units[at] == lineFeed)
-      return at;
-  return length;
-}
-
 // The candidate runs from start to nextPos; at the end of the text it is
-// empty. Its columns are those accepted so far plus those of its new units,
-// counted only until the width is reached.
-bool LineBreaker::candidateFits() {
-  if (nextPos == icu::BreakIterator::DONE) {
-    scanWidth = 0;
-    return 0 < width;
+// empty, and an empty candidate fits any width of one column or more.
+template <bool wide>
+inline bool LineBreaker::candidateFits(int start, int nextPos,
+                                       Count& count) const {
+  if (nextPos == icu::BreakIterator::DONE)
+    return true;
+  int64_t columns = nextPos - start;
+  // Counted only when the count decides, so never over more than `width`
+  // units a line.
+  if (!wide || 2 * columns < width || columns >= width)
+    return columns < width;
+  if (count.from != start) {
+    count.from = start;
+    count.to = start;
+    count.wideUnits = 0;
   }
-  if (!wide) {
-    scanWidth = nextPos - start;
-    return scanWidth < width;
+  // Mostly a unit or two (an ideograph, a syllable) since the last count.
+  if (nextPos - count.to < 8) {
+    for (; count.to < nextPos; ++count.to)
+      count.wideUnits += units[count.to] > 0x007F;
+  } else {
+    count.wideUnits += countWideUnits(units + count.to, nextPos - count.to);
+    count.to = nextPos;
   }
-  scanWidth = acceptedWidth;
-  scanEnd = end;
-  while (scanEnd < nextPos) {
-    // A block of units that cannot reach the width even if all take two
-    // columns is counted without looking for the stop; the rest unit by
-    // unit.
-    int block = std::min(nextPos - scanEnd, (width - 1 - scanWidth) / 2);
-    if (block > 1) {
-      scanWidth += block + countWideUnits(units + scanEnd, block);
-      scanEnd += block;
-      continue;
-    }
-    scanWidth += unitWidth(true, units[scanEnd++]);
-    if (scanWidth >= width)
-      return false;
-  }
-  return scanWidth < width;
+  return columns + count.wideUnits < width;
 }
 
-// Where a unit that is too wide by itself is cut. By code units `width` of
-// them make `width` columns. Under the two-column rule the cut is placed
-// behind the last code unit that still fits, so that the line stays within
-// the width and the cut never passes the candidate's end; the measuring of
-// the candidate, which began at start, has just stopped at the unit that
-// reached the width. At least one character is taken, so that the breaking
-// always advances, and a surrogate pair is never split, in any language,
-// which would corrupt its character.
-int LineBreaker::hardCut() const {
+// Where a unit that is too wide by itself, the candidate from start to
+// nextPos, is cut. By code units `width` of them make `width` columns.
+// Under the two-column rule the cut is placed behind the last code unit
+// that still fits, so that the line stays within the width and the cut
+// never passes the candidate's end. At least one character is taken, so
+// that the breaking always advances, and a surrogate pair is never split,
+// in any language, which would corrupt its character.
+template <bool wide>
+int LineBreaker::hardCut(int start, int nextPos) const {
   int cut = start + width;
-  if (wide) {
-    cut = scanWidth > width ? scanEnd - 1 : scanEnd;
+  // Under the two-column rule, `width` units of ASCII (the usual unit too
+  // wide: a long word, a path, a URL) still make the cut of `width` units.
+  if (wide && (nextPos - start < width ||
+               countWideUnits(units + start, width) != 0)) {
+    // The candidate is at least `width` columns wide, so the count stops
+    // inside it. A block of units that cannot reach the width even if all
+    // take two columns is counted without looking for the stop; the rest
+    // unit by unit.
+    cut = start;
+    int columns = 0;
+    for (;;) {
+      int block = std::min(nextPos - cut, (width - 1 - columns) / 2);
+      if (block > 1) {
+        columns += block + countWideUnits(units + cut, block);
+        cut += block;
+        continue;
+      }
+      columns += unitWidth(true, units[cut++]);
+      if (columns >= width || cut == nextPos)
+        break;
+    }
+    if (columns > width)
+      --cut;
     if (cut == start)
       ++cut;
   }
@@ -248,15 +284,305 @@ int LineBreaker::hardCut() const {
   return cut;
 }
 
-void LineBreaker::emit(int from, int to, int kind) {
-  if (breakTraceOn())
-    debugOut() << debugPrefix() << "Got string " << kind << ": '"
-               << icu::UnicodeString(units + from, to - from) << "'"
-               << std::endl;
-  ranges.push_back(Range{from, to, kind});
+// A line of kind 1 shows the units from `start` to `shownEnd` and holds its
+// line feed in its range, which runs to `rangeEnd`; the other kinds show
+// their whole range and get a line feed appended. Kept small, as it runs
+// for every line; the trace and the failure are out of its way.
+inline bool LineBreaker::emit(int start, int shownEnd, int rangeEnd,
+                              int kind) {
+  if (tracing)
+    traceLine(start, shownEnd, kind);
+  return lines.appendRange(rangeEnd, kind != 1) || reportFailure(kind);
 }
 
+void LineBreaker::traceLine(int start, int shownEnd, int kind) const {
+  debugOut() << debugPrefix() << "Got string " << kind << ": '"
+             << icu::UnicodeString(units + start, shownEnd - start) << "'"
+             << std::endl;
+}
+
+// Always false, after the diagnostic of the line's kind.
+bool LineBreaker::reportFailure(int kind) {
+  if (kind == 1)
+    debugLine("Unable to allocate a new UnicodeString in breakText block 1");
+  else if (kind == 2)
+    debugLine("Unable to allocate a new UnicodeString in breakText block 2");
+  return false;
+}
+
+namespace {
+
+// Which array of offsets a group uses, in the top bits of its slot.
+const uint32_t slotFormatShift = 30;
+const uint32_t slotPlaceMask = (1u << slotFormatShift) - 1;
+enum OffsetFormat : uint32_t { oneByte = 0, twoBytes = 1, fourBytes = 2 };
+
 }  // namespace
+
+// --- LineList ---------------------------------------------------------------
+
+template <typename T>
+bool LineList::PlainArray<T>::reserveMore(size_t more) {
+  static_assert(std::is_trivially_copyable<T>::value,
+                "moved by realloc, so copied bytewise");
+  if (more <= capacity - count)
+    return true;
+  const size_t most = std::numeric_limits<size_t>::max() / sizeof(T);
+  if (more > most - count)
+    return false;
+  // Doubling keeps the cost of growth linear; the start keeps small lists
+  // (a prompt) in one small block.
+  size_t grown = std::max<size_t>(capacity <= most / 2 ? capacity * 2 : most,
+                                  std::max<size_t>(count + more, 16));
+  void* moved = std::realloc(values.get(), grown * sizeof(T));
+  if (!moved)
+    return false;
+  values.release();
+  values.reset(static_cast<T*>(moved));
+  capacity = grown;
+  return true;
+}
+
+template <typename T>
+void LineList::PlainArray<T>::shrink() {
+  if (count == capacity)
+    return;
+  if (count == 0) {
+    clear();
+    return;
+  }
+  // Shrinking in place may still fail; the larger block then stays.
+  void* moved = std::realloc(values.get(), count * sizeof(T));
+  if (!moved)
+    return;
+  values.release();
+  values.reset(static_cast<T*>(moved));
+  capacity = count;
+}
+
+template <typename T>
+void LineList::PlainArray<T>::clear() {
+  values.reset();
+  count = 0;
+  capacity = 0;
+}
+
+LineList::LineList() = default;
+
+LineList::LineList(LineList&& other) noexcept
+    : units(std::move(other.units)),
+      groups(std::move(other.groups)),
+      offsets8(std::move(other.offsets8)),
+      offsets16(std::move(other.offsets16)),
+      offsets32(std::move(other.offsets32)),
+      appendedLineFeeds(std::move(other.appendedLineFeeds)),
+      pendingCount(other.pendingCount),
+      pendingLineFeeds(other.pendingLineFeeds),
+      lineCount(other.lineCount),
+      unitCount(other.unitCount) {
+  std::copy(other.pending, other.pending + pendingCount, pending);
+  other.clear();
+}
+
+LineList& LineList::operator=(LineList&& other) noexcept {
+  if (this != &other) {
+    units = std::move(other.units);
+    groups = std::move(other.groups);
+    offsets8 = std::move(other.offsets8);
+    offsets16 = std::move(other.offsets16);
+    offsets32 = std::move(other.offsets32);
+    appendedLineFeeds = std::move(other.appendedLineFeeds);
+    pendingCount = other.pendingCount;
+    pendingLineFeeds = other.pendingLineFeeds;
+    lineCount = other.lineCount;
+    unitCount = other.unitCount;
+    std::copy(other.pending, other.pending + pendingCount, pending);
+    other.clear();
+  }
+  return *this;
+}
+
+LineList::~LineList() = default;
+
+void LineList::clear() {
+  units.remove();
+  groups.clear();
+  offsets8.clear();
+  offsets16.clear();
+  offsets32.clear();
+  appendedLineFeeds.clear();
+  pendingCount = 0;
+  pendingLineFeeds = 0;
+  lineCount = 0;
+  unitCount = 0;
+}
+
+bool LineList::appendedLineFeed(size_t line) const {
+  size_t word = line / 64;
+  uint64_t bits = word < appendedLineFeeds.size() ? appendedLineFeeds[word]
+                                                  : pendingLineFeeds;
+  return (bits >> (line % 64) & 1) != 0;
+}
+
+uint32_t LineList::position(size_t index) const {
+  size_t group = index / groupSize;
+  size_t member = index % groupSize;
+  if (group == groups.size())
+    return pending[member];
+  const Group& found = groups[group];
+  size_t at = (found.slot & slotPlaceMask) * groupSize + member;
+  switch (found.slot >> slotFormatShift) {
+    case oneByte:
+      return found.base + offsets8[at];
+    case twoBytes:
+      return found.base + offsets16[at];
+    default:
+      return found.base + offsets32[at];
+  }
+}
+
+// A full group leaves `pending` for the array of the narrowest offsets that
+// hold its span: a run of empty or very short lines takes one byte a line,
+// lines of up to a terminal's width two.
+bool LineList::flushGroup() {
+  const uint32_t base = pending[0];
+  const uint32_t span = pending[groupSize - 1] - base;
+  if (!groups.reserveMore(1))
+    return false;
+  uint32_t format;
+  size_t place;
+  if (span <= std::numeric_limits<uint8_t>::max()) {
+    format = oneByte;
+    place = offsets8.size() / groupSize;
+    if (!offsets8.reserveMore(groupSize))
+      return false;
+    // Made apart and copied: bytes written through a pointer might be any
+    // object, `pending` among them, which would keep the loop from running
+    // on vectors.
+    uint8_t offsets[groupSize];
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = static_cast<uint8_t>(pending[i] - base);
+    memcpy(offsets8.appendReserved(groupSize), offsets, sizeof offsets);
+  } else if (span <= std::numeric_limits<uint16_t>::max()) {
+    format = twoBytes;
+    place = offsets16.size() / groupSize;
+    if (!offsets16.reserveMore(groupSize))
+      return false;
+    uint16_t* offsets = offsets16.appendReserved(groupSize);
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = static_cast<uint16_t>(pending[i] - base);
+  } else {
+    format = fourBytes;
+    place = offsets32.size() / groupSize;
+    if (!offsets32.reserveMore(groupSize))
+      return false;
+    uint32_t* offsets = offsets32.appendReserved(groupSize);
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = pending[i] - base;
+  }
+  // Units are counted in 31 bits, so no array holds more groups than the
+  // place bits can name.
+  groups.pushReserved(
+      Group{base, format << slotFormatShift | static_cast<uint32_t>(place)});
+  pendingCount = 0;
+  return true;
+}
+
+bool LineList::shareUnits(const icu::UnicodeString& text) {
+  clear();
+  if (!text.isBogus()) {
+    units = text;
+    if (units.isBogus())
+      return false;
+  }
+  unitCount = units.length();
+  pending[0] = 0;
+  pendingCount = 1;
+  return true;
+}
+
+// Room for the next line: its position follows a full group, and its bit
+// fills a word, at the same line, since the positions begin with the start
+// of the first line. The word first, as a group once flushed stays so.
+bool LineList::makeRoom() {
+  static_assert(groupSize == 64, "a group's lines fill one word of bits");
+  return appendedLineFeeds.reserveMore(1) && flushGroup();
+}
+
+bool LineList::addRange(int32_t to, bool appendLineFeed) {
+  if (pendingCount == 0 || to < 0 ||
+      static_cast<uint32_t>(to) < pending[pendingCount - 1] || to > unitCount)
+    return false;
+  return appendRange(to, appendLineFeed);
+}
+
+bool LineList::push_back(const icu::UnicodeString& line) {
+  if (pendingCount == 0) {
+    pending[0] = static_cast<uint32_t>(units.length());
+    pendingCount = 1;
+  }
+  const int32_t before = units.length();
+  if (line.length() > std::numeric_limits<int32_t>::max() - before) {
+    clear();
+    return false;
+  }
+  units.append(line);
+  unitCount = units.length();
+  // ICU leaves a string it could not grow bogus, its units lost.
+  if (units.isBogus() || !addRange(unitCount, false)) {
+    clear();
+    return false;
+  }
+  return true;
+}
+
+void LineList::compact() {
+  groups.shrink();
+  offsets8.shrink();
+  offsets16.shrink();
+  offsets32.shrink();
+  appendedLineFeeds.shrink();
+}
+
+bool LineList::copyLine(size_t index, icu::UnicodeString& line) const {
+  // A string left bogus by an earlier failure takes no buffer until emptied.
+  if (line.isBogus())
+    line.remove();
+  if (index >= size()) {
+    line.remove();
+    return false;
+  }
+  const int32_t from = static_cast<int32_t>(position(index));
+  const int32_t count = static_cast<int32_t>(position(index + 1)) - from;
+  const int appended = appendedLineFeed(index) ? 1 : 0;
+  // Written in place: at most one allocation, of the final size, and none
+  // at all once the buffer is large enough.
+  UChar* buffer = line.getBuffer(count + appended);
+  if (!buffer)
+    return false;
+  if (count > 0)
+    memcpy(buffer, units.getBuffer() + from, count * sizeof(UChar));
+  if (appended)
+    buffer[count] = lineFeed;
+  line.releaseBuffer(count + appended);
+  return true;
+}
+
+icu::UnicodeString LineList::operator[](size_t index) const {
+  icu::UnicodeString line;
+  copyLine(index, line);
+  return line;
+}
+
+icu::UnicodeString& LineList::const_iterator::operator*() const {
+  if (madeIndex != index) {
+    list->copyLine(index, line);
+    madeIndex = index;
+  }
+  return line;
+}
+
+// --- Measuring and breaking -------------------------------------------------
 
 int displayWidth(const icu::Locale& locale, const icu::UnicodeString& text) {
   if (!isWideLanguage(locale))
@@ -286,16 +612,18 @@ std::unique_ptr<LineList> breakText(const icu::Locale& locale,
   iterator->setText(text);
 
   std::unique_ptr<LineList> lines(new (std::nothrow) LineList);
-  if (!lines) {
+  if (!lines || !lines->shareUnits(text)) {
     debugLine("Unable to allocate result in breakText");
     return nullptr;
   }
   // Below one column no line could ever be finished.
-  LineBreaker breaker(locale, text, width < 1 ? 1 : width);
-  breaker.run(*iterator);
+  LineBreaker breaker(text, width < 1 ? 1 : width, *lines);
+  bool broken = isWideLanguage(locale) ? breaker.run<true>(*iterator)
+                                       : breaker.run<false>(*iterator);
   iterator.adoptInstead(nullptr);
-  if (!breaker.fill(*lines))
+  if (!broken)
     return nullptr;
+  lines->compact();
 
   if (lines->empty()) {
     if (diagnosticsOn())
