@@ -1,5 +1,6 @@
 #include "bench_texts.h"
 
+#include <algorithm>
 #include <random>
 
 #include <unicode/utf16.h>
@@ -163,4 +164,13 @@ bool makeBenchText(const std::string& kind, int units,
     return writer.finish();
   }
   return false;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle]
+                           : (values[middle - 1] + values[middle]) / 2;
 }

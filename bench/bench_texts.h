@@ -19,4 +19,8 @@ std::vector<std::string> benchTextKinds();
 bool makeBenchText(const std::string& kind, int units,
                    icu::UnicodeString& text);
 
+/// The median of `values` (the mean of the middle two for an even count);
+/// 0 for none.
+double median(std::vector<double> values);
+
 #endif  // RUVO_BENCH_BENCH_TEXTS_H_

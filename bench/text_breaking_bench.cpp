@@ -185,15 +185,6 @@ Sample measureInChild(const Case& c, const icu::UnicodeString& text,
   return sample;
 }
 
-double median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle]
-                           : (values[middle - 1] + values[middle]) / 2;
-}
-
 struct Figures {
   std::string name;
   double breakMs = 0;
