@@ -20,17 +20,17 @@ class LicenseContext;
 /// Size of every answer buffer: an answer holds at most 79 bytes.
 const int answerBufferSize = 80;
 
-/// The stream the dialog reads answers from: std::cin unless a test chose
-/// another with setDialogStreams.
+/// The stream the dialog reads answers from: std::cin unless another was
+/// set with setDialogStreams.
 std::istream& dialogInput();
-/// The stream the dialog writes its screens to: std::cout unless a test
-/// chose another with setDialogStreams.
+/// The stream the dialog writes its screens to: std::cout unless another
+/// was set with setDialogStreams.
 std::ostream& dialogOutput();
 /// The stream of the line that says why no answer could be read: std::cerr
-/// unless a test chose another with setDialogStreams.
+/// unless another was set with setDialogStreams.
 std::ostream& dialogErrors();
-/// Points the dialog at other streams (for in-process tests); they must
-/// outlive every dialog that uses them.
+/// Points the dialog at other streams, so that a caller can drive it
+/// without a terminal; they must outlive every dialog that uses them.
 void setDialogStreams(std::istream& input, std::ostream& output,
                       std::ostream& errors = std::cerr);
 /// Points the dialog back at std::cin, std::cout and std::cerr.

@@ -19,12 +19,12 @@
 #include "license_context.h"
 #include "option_state.h"
 
-// The breaking walks the break opportunities once, step for step as the
-// literal reading of the rules does, trace included; only the measuring is
-// cheaper. A literal reading copies and measures the whole candidate line
-// at every opportunity and searches the accepted part for a line feed each
-// time, which is quadratic on text without opportunities (one long word,
-// scripts without spaces). Here a candidate too short to reach the width
+// The breaking walks the break opportunities once and decides at each one
+// what the line rules say, trace included; only the measuring is made
+// cheap. Copying and measuring the whole candidate line at every
+// opportunity, and searching the accepted part for a line feed each time,
+// would be quadratic on text without opportunities (one long word, scripts
+// without spaces). Here a candidate too short to reach the width
 // even if every unit took two columns is not measured at all, a longer one
 // only over the units not measured before for the same line start, and a
 // line feed is seen where ICU always puts one: at the end of the stretch

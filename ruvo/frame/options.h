@@ -21,7 +21,8 @@ void printUsage(const std::string& programName);
 /// line, which parseOptions reads as usual.
 bool answerHelpOrVersion(int argc, char** argv);
 
-/// Puts every option back to its value at start-up (for in-process tests).
+/// Puts every option back to its value at start-up, so that the command
+/// line can be read again in the same process.
 void resetOptions();
 
 #endif  // RUVO_FRAME_OPTIONS_H_
