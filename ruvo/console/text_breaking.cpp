@@ -141,9 +141,16 @@ class LineBreaker {
   bool candidateFits(int start, int nextPos, Count& count) const;
   template <bool wide>
   int hardCut(int start, int nextPos) const;
-  bool emit(int start, int shownEnd, int rangeEnd, int kind);
-  void traceLine(int start, int shownEnd, int kind) const;
-  static bool reportFailure(int kind);
+  // How a line came to its end; the trace names it by its number.
+  enum class LineEnd {
+    lineFeed = 1,  // at a line feed of the text, which it keeps
+    wrap = 2,      // at the width, at a break opportunity or a hard cut
+    textEnd = 3,   // at the end of the text
+  };
+
+  bool emit(int start, int shownEnd, int rangeEnd, LineEnd end);
+  void traceLine(int start, int shownEnd, LineEnd end) const;
+  static bool reportFailure(LineEnd end);
 
   const UChar* units;
   int length;
@@ -185,7 +192,7 @@ bool LineBreaker::run(icu::BreakIterator& iterator) {
       trace(start, end, nextPos);
     if (lineFeedAccepted) {
       // The line feed of the text ends the line and stays its line feed.
-      if (!emit(start, end - 1, end, 1))
+      if (!emit(start, end - 1, end, LineEnd::lineFeed))
         return false;
       start = end;
       lineFeedAccepted = false;
@@ -196,14 +203,14 @@ bool LineBreaker::run(icu::BreakIterator& iterator) {
     } else {
       if (start == end)
         end = hardCut<wide>(start, nextPos);
-      if (!emit(start, end, end, 2))
+      if (!emit(start, end, end, LineEnd::wrap))
         return false;
       start = end;
     }
   }
   int last = iterator.last();
   if (last > start)
-    return emit(start, last, last, 3);
+    return emit(start, last, last, LineEnd::textEnd);
   return true;
 }
 
@@ -284,28 +291,30 @@ int LineBreaker::hardCut(int start, int nextPos) const {
   return cut;
 }
 
-// A line of kind 1 shows the units from `start` to `shownEnd` and holds its
-// line feed in its range, which runs to `rangeEnd`; the other kinds show
-// their whole range and get a line feed appended. Kept small, as it runs
-// for every line; the trace and the failure are out of its way.
+// A line that ends at a line feed shows the units from `start` to
+// `shownEnd` and holds its line feed in its range, which runs to
+// `rangeEnd`; the others show their whole range and get a line feed
+// appended. Kept small, as it runs for every line; the trace and the
+// failure are out of its way.
 inline bool LineBreaker::emit(int start, int shownEnd, int rangeEnd,
-                              int kind) {
+                              LineEnd end) {
   if (tracing)
-    traceLine(start, shownEnd, kind);
-  return lines.appendRange(rangeEnd, kind != 1) || reportFailure(kind);
+    traceLine(start, shownEnd, end);
+  return lines.appendRange(rangeEnd, end != LineEnd::lineFeed) ||
+         reportFailure(end);
 }
 
-void LineBreaker::traceLine(int start, int shownEnd, int kind) const {
-  debugOut() << debugPrefix() << "Got string " << kind << ": '"
-             << icu::UnicodeString(units + start, shownEnd - start) << "'"
-             << std::endl;
+void LineBreaker::traceLine(int start, int shownEnd, LineEnd end) const {
+  debugOut() << debugPrefix() << "Got string " << static_cast<int>(end)
+             << ": '" << icu::UnicodeString(units + start, shownEnd - start)
+             << "'" << std::endl;
 }
 
-// Always false, after the diagnostic of the line's kind.
-bool LineBreaker::reportFailure(int kind) {
-  if (kind == 1)
+// Always false, after the diagnostic of the way the line ended.
+bool LineBreaker::reportFailure(LineEnd end) {
+  if (end == LineEnd::lineFeed)
     debugLine("Unable to allocate a new UnicodeString in breakText block 1");
-  else if (kind == 2)
+  else if (end == LineEnd::wrap)
     debugLine("Unable to allocate a new UnicodeString in breakText block 2");
   return false;
 }
