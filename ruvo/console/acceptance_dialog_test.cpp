@@ -91,6 +91,37 @@ class DialogTest : public ::testing::Test {
   icu::Locale savedLocale;
 };
 
+// An answer that begins with q leaves the pager after the page it was
+// given on; every other answer shows the next page.
+TEST_F(DialogTest, PagerAnswersThatQuitAndThatPageOn) {
+  std::string terms;
+  for (int i = 1; i <= 30; ++i)
+    terms += "Term " + std::to_string(i) + "\n";
+  writeLanguage("en", "Line");
+  writeUtf16File(dir.file("non_venroth_license"), terms);
+  const struct {
+    const char* answer;
+    bool quits;
+  } cases[] = {
+      {"q", true},      {"Q", true},   {"quit", true}, {"Quit", true},
+      {"", false},      {"x", false},  {" q", false},  {"1", false},
+      {"99", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
+    std::unique_ptr<LicenseContext> context = makeContext("en_US");
+    input.clear();
+    input.str(std::string(c.answer) + "\nq\n");
+    output.str("");
+    AcceptanceDialog dialog(*context);
+    EXPECT_TRUE(dialog.showNonVenrothTerms());
+    const std::string shown = output.str();
+    EXPECT_NE(std::string::npos, shown.find("Term 1\n"));
+    EXPECT_EQ(!c.quits, shown.find("Term 9\n") != std::string::npos)
+        << shown;
+  }
+}
+
 TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
   struct Case {
     const char* locale;
