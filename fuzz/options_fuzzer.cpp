@@ -190,9 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(langsetArg == e.langset, "langsetArg");
   require(cmdOutputFilename == e.cmdLog, "cmdOutputFilename");
   require(dimOutputFilename == e.dimOut, "dimOutputFilename");
-  require((diagnosticsOn() != 0) == e.debug, "diagnosticsOn()");
-  require(inputIsNonInteractive() == 0, "inputIsNonInteractive() is set by the parser");
-  require((breakTraceOn() != 0) == e.breakTrace, "breakTraceOn()");
+  require(diagnosticsOn() == e.debug, "diagnosticsOn()");
+  require(!inputIsNonInteractive(), "the parser set the input switch");
+  require(breakTraceOn() == e.breakTrace, "breakTraceOn()");
 
   openDebugFile("");
   resetOptions();

@@ -374,7 +374,8 @@ icu::UnicodeString AcceptanceDialog::buildChoicePrompt() {
       .append(context.getResource()->getPrintLabel().unescape());
   if (context.hasNonVenrothLicense())
     prompt.append(UNICODE_STRING_SIMPLE(", \"4\" "))
-        .append(context.getResource()->getReadNonVenrothTermsLabel().unescape());
+        .append(
+            context.getResource()->getReadNonVenrothTermsLabel().unescape());
   if (hasOtherLanguage) {
     // The label of "5" is the other language's name for itself.
     toggleLanguage();

@@ -73,7 +73,8 @@ bool printLicense(LicenseContext& context) {
     debugLine("Unable to create file " + name);
     return false;
   }
-  debugLine("creating temp file ", name, " in codepage ", codepageOf(file.getAlias()));
+  debugLine("creating temp file ", name, " in codepage ",
+            codepageOf(file.getAlias()));
 
   std::unique_ptr<LineList> lines = breakText(context, text, printWidth);
   if (!lines) {

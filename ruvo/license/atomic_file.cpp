@@ -92,6 +92,15 @@ std::string Directory::pathOf(const std::string& name) const {
   return path_ + "/" + name;
 }
 
+FileDescriptor openRegularFileAt(int dirFd, const std::string& name) {
+  FileDescriptor fd(openat(dirFd, name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (fd.valid() && (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+    return FileDescriptor();
+  return fd;
+}
+
 std::string temporaryNameFor(const std::string& name) {
   unsigned char bytes[6] = {};
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) !=

@@ -110,6 +110,11 @@ class AtomicFile {
   int error_ = 0;
 };
 
+/// The regular file `name` in the directory `dirFd` (AT_FDCWD: `name` is a
+/// path) opened for reading, or an invalid descriptor when no regular file
+/// stands there. A link at `name` is not followed and a FIFO not waited on.
+FileDescriptor openRegularFileAt(int dirFd, const std::string& name);
+
 /// A name for a temporary file beside `name`: hidden, unique to this run
 /// with a random part, so that it never collides with a final name.
 std::string temporaryNameFor(const std::string& name);

@@ -109,17 +109,8 @@ std::string parentOf(const std::string& path) {
 // A directory that is not yet recorded in its parent may vanish with a
 // power cut, and the record written into it with it.
 bool syncParentOf(const std::string& path) {
-  int fd = open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  int rc;
-  do {
-    rc = fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  int error = errno;
-  close(fd);
-  // A file system that cannot sync a directory offers nothing to wait for.
-  return rc == 0 || error == EINVAL;
+  Directory parent;
+  return parent.open(parentOf(path)) && parent.sync();
 }
 
 }  // namespace
@@ -158,16 +149,20 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                                                : fopen(outputPath, "w"),
       fclose);
   if (!output) {
-    debugLine("Unable to open output file ", outputPath, " in codepage ", (outputCodepage ? outputCodepage : ""));
+    debugLine("Unable to open output file ", outputPath, " in codepage ",
+              (outputCodepage ? outputCodepage : ""));
     return false;
   }
   icu::LocalUFILEPointer input = openTextInput(inputPath, inputCodepage);
   if (input.isNull()) {
-    debugLine("Unable to open input file ", inputPath, " in codepage ", (inputCodepage ? inputCodepage : ""));
+    debugLine("Unable to open input file ", inputPath, " in codepage ",
+              (inputCodepage ? inputCodepage : ""));
     return false;
   }
-  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input.getAlias()));
-  debugLine("output file ", outputPath, " is in codepage ", codepageOf(converter.getAlias()));
+  debugLine("input file ", inputPath, " is in codepage ",
+            codepageOf(input.getAlias()));
+  debugLine("output file ", outputPath, " is in codepage ",
+            codepageOf(converter.getAlias()));
   FILE* stream = output.get();
   bool written = convertUnits(
       input.getAlias(), converter.getAlias(),

@@ -1,8 +1,5 @@
 #include "license_context.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
@@ -74,10 +71,7 @@ bool LicenseContext::prepareStatusPath(int& result) {
   // An earlier status file proves nothing about writing, but it is what a
   // read-only status directory of a finished install looks like. Only a
   // regular file counts, and a link at its name is not followed.
-  FileDescriptor earlier(openat(status.fd(), statusFileName,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st;
-  if (earlier.valid() && fstat(earlier.get(), &st) == 0 && S_ISREG(st.st_mode))
+  if (openRegularFileAt(status.fd(), statusFileName).valid())
     return true;
   // The probe is created exclusively under a name of its own, the way the
   // record's files are, so it proves what the record needs and can neither

@@ -100,7 +100,8 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
   if (hasInformation && !appendTextFile(informationPath, licenseCodepage,
                                         loaded, informationCount))
     return false;
-  debugLine("Total license text size is ", uint64_t(agreementCount) + informationCount);
+  debugLine("Total license text size is ",
+            uint64_t(agreementCount) + informationCount);
   endAtFirstZero(loaded);
   text = std::move(loaded);
   return true;

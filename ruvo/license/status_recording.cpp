@@ -2,11 +2,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <iostream>
 #include <istream>
 #include <streambuf>
@@ -48,23 +46,11 @@ class DescriptorBuffer : public std::streambuf {
   char buffer_[4096];
 };
 
-// The status file `name` in the directory `dirFd` (AT_FDCWD: `name` is a
-// path), or an invalid descriptor when there is no regular file at the
-// name. A link is not followed and a FIFO is not waited on.
-FileDescriptor openStatusFile(int dirFd, const std::string& name) {
-  FileDescriptor fd(openat(dirFd, name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st;
-  if (fd.valid() && (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
-    return FileDescriptor();
-  return fd;
-}
-
 bool isValidStatusAt(int dirFd, const std::string& name,
                      const std::string& path) {
   const std::string validLine =
       std::string(statusKey) + std::to_string(acceptedStatus);
-  FileDescriptor fd = openStatusFile(dirFd, name);
+  FileDescriptor fd = openRegularFileAt(dirFd, name);
   if (!fd.valid()) {
     debugLine("No status.dat found at " + path);
     return false;
@@ -105,6 +91,14 @@ std::string statusFileText() {
          std::to_string(acceptedStatus) + "\n";
 }
 
+// Always false, after the diagnostic `message`; errno is left at the
+// file's first error for the closing line of the record.
+bool failed(const AtomicFile& file, const std::string& message) {
+  debugLine(message);
+  errno = file.error();
+  return false;
+}
+
 // Converts the open UTF-16 `input` into `copy` in the default codepage.
 bool appendText(UFILE* input, UConverter* converter, AtomicFile& copy) {
   return convertUnits(input, converter, [&copy](const char* bytes,
@@ -138,12 +132,10 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
   icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
   if (converter.isNull())
     return false;
-  if (!copy.create()) {
-    debugLine("Unable to create file " + copyPath);
-    errno = copy.error();
-    return false;
-  }
-  debugLine("creating output file ", copyPath, " in codepage ", codepageOf(converter.getAlias()));
+  if (!copy.create())
+    return failed(copy, "Unable to create file " + copyPath);
+  debugLine("creating output file ", copyPath, " in codepage ",
+            codepageOf(converter.getAlias()));
   struct Part {
     const std::string& path;
     const char* kind;
@@ -160,18 +152,14 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
                 part.path);
       return false;
     }
-    debugLine("Reading ", part.kind, " file ", part.path, " in codepage ", codepageOf(input.getAlias()));
-    if (!appendText(input.getAlias(), converter.getAlias(), copy)) {
-      debugLine("Problems writing to " + copyPath + " with " + part.path);
-      errno = copy.error();
-      return false;
-    }
+    debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
+              codepageOf(input.getAlias()));
+    if (!appendText(input.getAlias(), converter.getAlias(), copy))
+      return failed(copy,
+                    "Problems writing to " + copyPath + " with " + part.path);
   }
-  if (!copy.commit()) {
-    debugLine("Problems writing to " + copyPath);
-    errno = copy.error();
-    return false;
-  }
+  if (!copy.commit())
+    return failed(copy, "Problems writing to " + copyPath);
   return true;
 }
 
@@ -194,19 +182,16 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
   icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
   if (converter.isNull())
     return false;
-  if (!copy.create()) {
-    debugLine("Unable to open output file " + copyPath + " in codepage ");
-    errno = copy.error();
-    return false;
-  }
-  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input.getAlias()));
-  debugLine("output file ", copyPath, " is in codepage ", codepageOf(converter.getAlias()));
+  if (!copy.create())
+    return failed(copy, "Unable to open output file " + copyPath +
+                            " in codepage ");
+  debugLine("input file ", inputPath, " is in codepage ",
+            codepageOf(input.getAlias()));
+  debugLine("output file ", copyPath, " is in codepage ",
+            codepageOf(converter.getAlias()));
   if (!appendText(input.getAlias(), converter.getAlias(), copy) ||
-      !copy.commit()) {
-    debugLine("Problems writing to " + copyPath);
-    errno = copy.error();
-    return false;
-  }
+      !copy.commit())
+    return failed(copy, "Problems writing to " + copyPath);
   return true;
 }
 
@@ -223,7 +208,8 @@ bool openRecordDirectory(const std::string& statusPath, bool create,
   if (record.openBeneath(status, licenseDirName, create))
     return true;
   int error = errno;
-  debugLine("Unable to open the directory ", status.pathOf(licenseDirName), ", errno = ", error);
+  debugLine("Unable to open the directory ", status.pathOf(licenseDirName),
+            ", errno = ", error);
   errno = error;
   return false;
 }
@@ -240,17 +226,11 @@ bool isValidStatusFileIn(const Directory& directory, const std::string& name) {
 
 bool writeStatusFile(const Directory& directory) {
   AtomicFile file(directory, statusFileName);
-  if (!file.create()) {
-    debugLine("Unable to open output file " + file.path());
-    errno = file.error();
-    return false;
-  }
+  if (!file.create())
+    return failed(file, "Unable to open output file " + file.path());
   const std::string text = statusFileText();
-  if (!file.write(text.data(), text.size()) || !file.commit()) {
-    debugLine("Problems writing to " + file.path());
-    errno = file.error();
-    return false;
-  }
+  if (!file.write(text.data(), text.size()) || !file.commit())
+    return failed(file, "Problems writing to " + file.path());
   if (!directory.sync()) {
     int error = errno;
     debugLine("Unable to sync the directory " + directory.path());
