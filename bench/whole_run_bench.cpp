@@ -4,16 +4,17 @@
 // and of 4 MB (the agreement file, UTF-16), English and Japanese, and ends
 // there because its standard input is at its end (exit 3). The floor is
 // `less -F` of the same text as UTF-8: on a pipe it passes the whole text
-// through, and ruvo too must read and break the whole text before it can
-// show its first screen (the prompt under it depends on whether the text
-// goes on). Both write to a pipe that this program drains; less also runs
+// through. ruvo reads the whole text before its first screen, and breaks
+// it only as far as the screens shown reach. Both write to a pipe that this program drains; less also runs
 // with its output on /dev/null, the cheapest place it can write to, for a
 // stricter floor. The three take turns at going first; the first round
 // only warms the caches.
 //
-// Peak memory: the largest resident size of an accepting run (answer 1),
-// of a 16 MB Japanese agreement at 20 columns and of 4 MB of empty lines,
-// against the size of the agreement file.
+// Peak memory: the largest resident size of an accepting run that pages
+// to the end of the text first (Enter on every screen, then 1), so that
+// every line is broken and held, of a 16 MB Japanese agreement at 20
+// columns and of 4 MB of empty lines, against the size of the agreement
+// file.
 //
 //   whole_run_bench [--runs=N]
 //
@@ -317,10 +318,20 @@ bool measureAcceptingRun(const fs::path& work, const std::string& language,
                          int columns, int runs, PeakMemory& figures) {
   fs::path set = work / "set_peak";
   fs::path answer = work / "answer";
+  // Screens of `rows` rows hold well over rowsOfText lines each whatever
+  // the prompts take, and every line holds a code unit at least: Enter as
+  // often as the text could need screens reaches its end; the Enters past
+  // it show the decision again.
+  const int rows = 1000;
+  const long rowsOfText = 900;
   {
     std::string shown;
+    const long units = megabytes * megabyte / 2;
     if (!makeLicenseSet(set, language, kind, megabytes, shown) ||
-        !writeFile(answer, "1\n"))
+        !writeFile(answer,
+                   std::string(static_cast<size_t>(units / rowsOfText + 2),
+                               '\n') +
+                       "1\n"))
       return false;
   }
   std::vector<double> resident, times;
@@ -331,6 +342,7 @@ bool measureAcceptingRun(const fs::path& work, const std::string& language,
     fs::remove_all(status);
     Command ruvo = ruvoCommand(set, status, language);
     ruvo.environment.push_back("COLUMNS=" + std::to_string(columns));
+    ruvo.environment.push_back("LINES=" + std::to_string(rows));
     ruvo.input = answer.string();
     ruvo.forked = true;
     Outcome accepted = run(ruvo);
@@ -371,7 +383,8 @@ void printFigures(int runs, int peakRuns,
                 screens[i + 2].ruvoMs / screens[i].ruvoMs,
                 screens[i + 2].lessMs / screens[i].lessMs);
   std::printf(
-      "\npeak resident size of an accepting run, medians of %d runs\n\n",
+      "\npeak resident size of a run paged to the end and accepted, medians "
+      "of %d runs\n\n",
       peakRuns);
   std::printf("%-36s %9s %9s %7s %9s  %s\n", "licence", "UTF-16 MB",
               "peak MB", "ratio", "run ms", "within 4x");

@@ -131,24 +131,34 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
     texts.failure = resultLicenseMissing;
     return false;
   }
+  // The licence is broken as far as the screens reach, so that a long one
+  // shows its first screen at once. A trace of the breaking reads as one
+  // text after another, so with the trace on it is broken whole here.
+  texts.license = LazyLines::start(context.getLocale(), licenseText,
+                                   terminalWidth);
+  if (!texts.license || (breakTraceOn() && !texts.license->hasLine(SIZE_MAX) &&
+                         texts.license->failed())) {
+    debugLine("Failed breakText for license text");
+    texts.failure = resultBreakFailed;
+    return false;
+  }
   // Each text asks the context for the resource anew: building the choice
   // prompt switches the language there and back, which replaces it.
   const struct {
     icu::UnicodeString text;
     const char* name;
     std::unique_ptr<LineList>& lines;
-  } parts[] = {
-      {licenseText, "license text", texts.license},
+  } prompts[] = {
       {context.getResource()->getAcceptMessage().unescape(), "CLIACCMSG_KEY",
        texts.accept},
       {buildChoicePrompt(), "CLICONTMSG_KEY", texts.choices},
       {context.getResource()->getConfirmDeclineMessage().unescape(),
        "CLICFMMSG_KEY", texts.confirm},
   };
-  for (const auto& part : parts) {
-    part.lines = breakText(context, part.text, terminalWidth);
-    if (!part.lines) {
-      debugLine("Failed breakText for ", part.name);
+  for (const auto& prompt : prompts) {
+    prompt.lines = breakText(context, prompt.text, terminalWidth);
+    if (!prompt.lines) {
+      debugLine("Failed breakText for ", prompt.name);
       texts.failure = resultBreakFailed;
       return false;
     }
@@ -162,13 +172,10 @@ int AcceptanceDialog::run() {
     ScreenTexts texts;
     if (!loadScreens(texts))
       return texts.failure;
-    switch (showScreens(*texts.license, *texts.accept, *texts.choices,
-                        *texts.confirm, result)) {
-      case ScreensEnd::decided:
-        return result;
-      case ScreensEnd::languageSwitched:
+    switch (showScreens(texts, result)) {
+      case Next::languageSwitched:
         continue;
-      case ScreensEnd::noMoreInput:
+      case Next::noMoreInput:
         // An installer that started us without a terminal must get an
         // answer instead of an endless run of prompts, and its log must
         // tell that answer from a decline, diagnostics on or not.
@@ -177,114 +184,138 @@ int AcceptanceDialog::run() {
                        << ": the licence agreement was not accepted"
                        << std::endl;
         return resultDeclined;
+      case Next::breakFailed:
+        debugLine("Failed breakText for license text");
+        return resultBreakFailed;
+      default:
+        return result;
     }
   }
 }
 
-AcceptanceDialog::ScreensEnd AcceptanceDialog::showScreens(
-    const LineList& licenseLines, const LineList& acceptLines,
-    const LineList& continueLines, const LineList& confirmLines,
-    int& result) {
-  std::ostream& out = dialogOutput();
-  const int lineCount = static_cast<int>(licenseLines.size());
-  const int promptHeight = static_cast<int>(
-      std::max(acceptLines.size(), continueLines.size()));
-  const ScreenLayout layout =
-      layOutScreen(terminalHeight, promptHeight, answerEchoedInPlace());
-  const int pageLines = layout.textRows;
-  int pageStart = 0;
-  int pageEnd = 0;
-  const LineList* prompt = &continueLines;
-  char answer[answerBufferSize];
-  char confirmation[answerBufferSize];
-
-  bool screenDue = true;
+AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
+                                                     int& result) {
+  Paging paging;
+  paging.promptHeight = static_cast<int>(
+      std::max(texts.accept->size(), texts.choices->size()));
+  paging.layout = layOutScreen(terminalHeight, paging.promptHeight,
+                               answerEchoedInPlace());
+  paging.prompt = texts.choices.get();
+  Next next = Next::showScreen;
   for (;;) {
     std::ostringstream screen;
-    if (screenDue) {
-      screenDue = false;
-      int index = pageStart;
-      while (index < lineCount && index - pageStart < pageLines)
-        screen << licenseLines[index++];
-      pageEnd = index;
-      // A screen past the end of the text shows only the prompt again.
-      if (pageEnd > pageStart)
-        writeEmptyLines(screen, pageLines - (pageEnd - pageStart));
-      prompt = pageEnd == lineCount ? &acceptLines : &continueLines;
-    }
-
-    // Prompts of either height end on the same row, right above the answer.
-    writeEmptyLines(screen, layout.gapRows);
-    writeEmptyLines(screen, promptHeight - static_cast<int>(prompt->size()));
-    writePrompt(screen, *prompt, layout.answerOnPromptRow);
-    writeScreen(out, screen);
+    if (next == Next::showScreen && !writeTextRows(screen, texts, paging))
+      return Next::breakFailed;
+    writePromptRows(screen, paging);
+    writeScreen(dialogOutput(), screen);
+    char answer[answerBufferSize];
     readInput(answer, sizeof answer);
     if (inputEnded())
-      return ScreensEnd::noMoreInput;
-
+      return Next::noMoreInput;
     if (answer[0] == '\0') {
-      pageStart = pageEnd;
-      screenDue = true;
-      continue;
+      paging.pageStart = paging.pageEnd;
+      next = Next::showScreen;
+    } else {
+      next = takeChoice(choiceOf(answer), texts, paging, result);
     }
-    switch (choiceOf(answer)) {
-      case 1:
-        debugLine("License Accepted");
-        result = resultAccepted;
-        return ScreensEnd::decided;
-      case 2:
-        // The confirmation compares the whole answer: " 2" or "02" is not
-        // a confirmation, so a slip of the keyboard cannot decline.
-        for (;;) {
-          std::ostringstream confirmScreen;
-          writeLines(confirmScreen, confirmLines);
-          writeEmptyLines(confirmScreen, 1);
-          writeScreen(out, confirmScreen);
-          readInput(confirmation, sizeof confirmation);
-          if (inputEnded())
-            return ScreensEnd::noMoreInput;
-          if (strcmp(confirmation, "2") == 0) {
-            debugLine("License Rejected");
-            result = resultDeclined;
-            return ScreensEnd::decided;
-          }
-          if (strcmp(confirmation, "1") == 0) {
-            debugLine("License Accepted");
-            result = resultAccepted;
-            return ScreensEnd::decided;
-          }
-          if (confirmation[0] == '\0') {
-            debugLine("Going back to the license");
-            screenDue = true;
-            break;
-          }
-        }
-        break;
-      case 3:
-        // The print command's own output must not overtake the screen.
-        out.flush();
-        if (!printLicense(context)) {
-          writePrinterError();
-          debugLine("Error printing LA");
-        }
-        break;
-      case 4:
-        if (showNonVenrothTerms()) {
-          if (inputEnded())
-            return ScreensEnd::noMoreInput;
-          screenDue = true;
-        }
-        break;
-      case 5:
-        if (toggleLanguage())
-          return ScreensEnd::languageSwitched;
-        break;
-      case 99:
-        pageStart = pageStart < pageLines ? 0 : pageStart - pageLines;
-        screenDue = true;
-        break;
-      default:
-        break;
+    if (next != Next::promptAgain && next != Next::showScreen)
+      return next;
+  }
+}
+
+bool AcceptanceDialog::writeTextRows(std::ostream& screen, ScreenTexts& texts,
+                                     Paging& paging) {
+  LazyLines& license = *texts.license;
+  const int pageLines = paging.layout.textRows;
+  int index = paging.pageStart;
+  icu::UnicodeString line;
+  while (index - paging.pageStart < pageLines && license.hasLine(index)) {
+    license.lines().copyLine(index++, line);
+    screen << line;
+  }
+  paging.pageEnd = index;
+  // The last screen of the text asks for the decision: it is the one whose
+  // end has no line behind it.
+  const bool textEnds = !license.hasLine(index);
+  if (license.failed())
+    return false;
+  // A screen past the end of the text shows only the prompt again.
+  if (paging.pageEnd > paging.pageStart)
+    writeEmptyLines(screen, pageLines - (paging.pageEnd - paging.pageStart));
+  paging.prompt = textEnds ? texts.accept.get() : texts.choices.get();
+  return true;
+}
+
+void AcceptanceDialog::writePromptRows(std::ostream& screen,
+                                       const Paging& paging) {
+  // Prompts of either height end on the same row, right above the answer.
+  writeEmptyLines(screen, paging.layout.gapRows);
+  writeEmptyLines(screen, paging.promptHeight -
+                              static_cast<int>(paging.prompt->size()));
+  writePrompt(screen, *paging.prompt, paging.layout.answerOnPromptRow);
+}
+
+AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
+                                                    ScreenTexts& texts,
+                                                    Paging& paging,
+                                                    int& result) {
+  switch (choice) {
+    case 1:
+      debugLine("License Accepted");
+      result = resultAccepted;
+      return Next::decided;
+    case 2:
+      return confirmDecline(*texts.confirm, result);
+    case 3:
+      // The print command's own output must not overtake the screen.
+      dialogOutput().flush();
+      if (!printLicense(context)) {
+        writePrinterError();
+        debugLine("Error printing LA");
+      }
+      return Next::promptAgain;
+    case 4:
+      if (!showNonVenrothTerms())
+        return Next::promptAgain;
+      return inputEnded() ? Next::noMoreInput : Next::showScreen;
+    case 5:
+      return toggleLanguage() ? Next::languageSwitched : Next::promptAgain;
+    case 99:
+      paging.pageStart = paging.pageStart < paging.layout.textRows
+                             ? 0
+                             : paging.pageStart - paging.layout.textRows;
+      return Next::showScreen;
+    default:
+      return Next::promptAgain;
+  }
+}
+
+AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
+    const LineList& confirmLines, int& result) {
+  char confirmation[answerBufferSize];
+  // The confirmation compares the whole answer: " 2" or "02" is not a
+  // confirmation, so a slip of the keyboard cannot decline.
+  for (;;) {
+    std::ostringstream confirmScreen;
+    writeLines(confirmScreen, confirmLines);
+    writeEmptyLines(confirmScreen, 1);
+    writeScreen(dialogOutput(), confirmScreen);
+    readInput(confirmation, sizeof confirmation);
+    if (inputEnded())
+      return Next::noMoreInput;
+    if (strcmp(confirmation, "2") == 0) {
+      debugLine("License Rejected");
+      result = resultDeclined;
+      return Next::decided;
+    }
+    if (strcmp(confirmation, "1") == 0) {
+      debugLine("License Accepted");
+      result = resultAccepted;
+      return Next::decided;
+    }
+    if (confirmation[0] == '\0') {
+      debugLine("Going back to the license");
+      return Next::showScreen;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "screen_layout.h"
 #include "text_breaking.h"
 
 class LicenseContext;
@@ -74,28 +75,55 @@ class AcceptanceDialog {
   bool showNonVenrothTerms();
 
  private:
-  /// How a series of screens of one load came to an end.
-  enum class ScreensEnd { decided, languageSwitched, noMoreInput };
+  /// What comes after an answer; the last four end the screens of a load.
+  enum class Next {
+    promptAgain,       ///< The same prompt, without the text again.
+    showScreen,        ///< The screen from the current start, then a prompt.
+    decided,           ///< The user accepted or declined.
+    languageSwitched,  ///< A load in the other language is due.
+    noMoreInput,       ///< No answer can be read any more.
+    breakFailed,       ///< The licence text could not be broken further.
+  };
 
   /// The texts of one load, broken into lines for the terminal.
   struct ScreenTexts {
-    std::unique_ptr<LineList> license;  ///< Agreement and information.
+    /// Agreement and information, broken as far as the screens reach.
+    std::unique_ptr<LazyLines> license;
     std::unique_ptr<LineList> accept;   ///< Prompt of the last screen.
     std::unique_ptr<LineList> choices;  ///< Prompt of the other screens.
     std::unique_ptr<LineList> confirm;  ///< Confirmation of a decline.
     int failure = 0;  ///< 11 or 23 when the load failed.
   };
 
+  /// Where the screens of one load stand.
+  struct Paging {
+    ScreenLayout layout = {};  ///< The rows of a screen.
+    int promptHeight = 0;      ///< Rows of the taller prompt.
+    int pageStart = 0;         ///< First licence line of the screen.
+    int pageEnd = 0;           ///< Behind the last licence line shown.
+    const LineList* prompt = nullptr;  ///< The prompt of the screen.
+  };
+
   /// Loads the licence text and breaks it and the prompts; false with
   /// `texts.failure` set when the text is missing or cannot be broken.
   bool loadScreens(ScreenTexts& texts);
 
-  /// Pages through the broken texts of one load from its first screen;
-  /// sets `result` when the user decides.
-  ScreensEnd showScreens(const LineList& licenseLines,
-                         const LineList& acceptLines,
-                         const LineList& continueLines,
-                         const LineList& confirmLines, int& result);
+  /// Pages through the texts of one load from its first screen; sets
+  /// `result` when the user decides. One of the four ends of Next.
+  Next showScreens(ScreenTexts& texts, int& result);
+  /// The licence lines of the screen from `paging.pageStart`, with the
+  /// filler rows under them, into `screen`; sets the end and the prompt of
+  /// the screen. False when the text could not be broken that far.
+  bool writeTextRows(std::ostream& screen, ScreenTexts& texts,
+                     Paging& paging);
+  /// The rows between the text and the answer: the gap, the filler rows
+  /// that align the prompts, and the prompt.
+  void writePromptRows(std::ostream& screen, const Paging& paging);
+  /// Acts on an answer that is not Enter.
+  Next takeChoice(int choice, ScreenTexts& texts, Paging& paging,
+                  int& result);
+  /// Asks until the user confirms the decline, accepts, or goes back.
+  Next confirmDecline(const LineList& confirmLines, int& result);
   /// Writes the printer error message, broken to the terminal's width.
   void writePrinterError();
   /// Records why the failed input gives no further answer; true for a read

@@ -212,6 +212,48 @@ TEST_F(DialogTest, RefusedSwitchShowsTheSameTextAgainFromTheStart) {
   EXPECT_NE(std::string::npos, output.str().find("\"5\" Deutsch."));
 }
 
+// 12 rows leave 5 licence lines a screen under the English prompts. The
+// screen whose last row is the text's last line, or that holds the rest of
+// the text, asks for the decision; every screen before it offers the
+// choices, and Enter past the end shows the decision again.
+TEST_F(DialogTest, TheScreenThatReachesTheEndOfTheTextAsksForTheDecision) {
+  const std::string accept =
+      "You have completed viewing the license agreement.";
+  const std::string choice = "Press Enter to continue viewing";
+  for (int lines : {1, 4, 5, 6, 10, 11, 15, 16}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    writeLanguage("en", "Line", lines);
+    std::unique_ptr<LicenseContext> context = makeContext("en_US");
+    const int screens = (lines + 4) / 5;
+    std::string answers;
+    for (int i = 0; i < screens; ++i)
+      answers += "\n";
+    input.clear();
+    input.str(answers + "1\n");
+    output.str("");
+    AcceptanceDialog dialog(*context);
+    EXPECT_EQ(9, dialog.run());
+    const std::string shown = output.str();
+    const size_t lastLine =
+        shown.find("Line " + std::to_string(lines) + "\n");
+    ASSERT_NE(std::string::npos, lastLine) << shown;
+    // Every screen but the last offers the choices, in front of the
+    // text's last line; the decision follows it, twice.
+    size_t choices = 0;
+    for (size_t at = shown.find(choice); at != std::string::npos;
+         at = shown.find(choice, at + 1)) {
+      EXPECT_LT(at, lastLine);
+      ++choices;
+    }
+    EXPECT_EQ(static_cast<size_t>(screens - 1), choices) << shown;
+    const size_t firstAccept = shown.find(accept);
+    EXPECT_GT(firstAccept, lastLine);
+    EXPECT_NE(std::string::npos, shown.find(accept, firstAccept + 1));
+    EXPECT_EQ(std::string::npos,
+              shown.find("Line " + std::to_string(lines + 1) + "\n"));
+  }
+}
+
 TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   const std::string x79(79, 'x');
   const std::string y79(79, 'y');

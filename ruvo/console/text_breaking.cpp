@@ -107,24 +107,36 @@ int countWideUnits(const UChar* units, int count) {
 
 }  // namespace
 
-// The state of one breaking: the text, its width rule and the list the
-// lines go to. The positions of the line being built are locals of run(),
-// kept in registers across the calls into ICU; held in the object, each
-// would go through memory at every opportunity.
+// The state of one breaking: the text, its iterator, its width rule, the
+// list the lines go to, and how far it has come, so that it can stop behind
+// any line and go on from there later. While it runs, the positions of the
+// line being built are locals of run(), kept in registers across the calls
+// into ICU; held in the object, each would go through memory at every
+// opportunity. They are stored only when a run stops.
 class LineBreaker {
  public:
-  LineBreaker(const icu::UnicodeString& text, int width, LineList& lines)
-      : units(text.getBuffer()),
-        length(units ? text.length() : 0),
-        width(width),
+  LineBreaker(const icu::Locale& locale, const icu::UnicodeString& text,
+              int width, LineList& lines)
+      : text(text),
+        units(this->text.getBuffer()),
+        length(units ? this->text.length() : 0),
+        // Below one column no line could ever be finished.
+        width(width < 1 ? 1 : width),
+        wide(isWideLanguage(locale)),
         // Read once: nothing during a breaking switches the trace.
         tracing(breakTraceOn()),
         lines(lines) {}
 
-  // False when a line could not be added, after its diagnostic. `wide`
-  // chooses the width rule, so that the one-column rule counts nothing.
-  template <bool wide>
-  bool run(icu::BreakIterator& iterator);
+  // Makes the iterator and puts it at the start of the text; false, after
+  // its diagnostic, when ICU cannot make one.
+  bool begin(const icu::Locale& locale);
+  // Breaks on until the list holds `lineLimit` lines or the text is done;
+  // false when a line could not be added, after its diagnostic.
+  bool breakOn(size_t lineLimit) {
+    return wide ? run<true>(lineLimit) : run<false>(lineLimit);
+  }
+  // True once the last line of the text is in the list.
+  bool done() const { return finished; }
 
  private:
   // Under the two-column rule: the units from `from` to `to` have been
@@ -136,6 +148,10 @@ class LineBreaker {
     int wideUnits = 0;
   };
 
+  // `wide` chooses the width rule, so that the one-column rule counts
+  // nothing.
+  template <bool wide>
+  bool run(size_t lineLimit);
   void trace(int start, int end, int nextPos) const;
   template <bool wide>
   bool candidateFits(int start, int nextPos, Count& count) const;
@@ -152,11 +168,25 @@ class LineBreaker {
   void traceLine(int start, int shownEnd, LineEnd end) const;
   static bool reportFailure(LineEnd end);
 
+  // A copy that shares the buffer of the caller's text, held here because
+  // the iterator reads the string it was given for as long as it runs.
+  const icu::UnicodeString text;
+  icu::LocalPointer<icu::BreakIterator> iterator;
   const UChar* units;
   int length;
   int width;
+  bool wide;
   bool tracing;
   LineList& lines;
+
+  // Where a stopped run goes on: where the line being built begins, how
+  // far it has been accepted, the next break opportunity to try.
+  int lineStart = 0;
+  int acceptedEnd = 0;
+  int nextOpportunity = 0;
+  Count count;
+  bool lineFeedAccepted = false;
+  bool finished = false;
 };
 
 // The addition of a line, small enough to be part of the loop that finds
@@ -175,27 +205,52 @@ inline bool LineList::appendRange(int32_t to, bool appendLineFeed) {
   return true;
 }
 
-// `start` is where the line being built begins, `end` how far it has been
-// accepted, `nextPos` the next break opportunity to try.
+bool LineBreaker::begin(const icu::Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  iterator.adoptInstead(icu::BreakIterator::createLineInstance(locale, status));
+  if (U_FAILURE(status) || iterator.isNull()) {
+    debugLine("Unable to create a BreakIterator");
+    debugLine("UErrorCode = ", status);
+    return false;
+  }
+  iterator->setText(text);
+  lineStart = iterator->first();
+  acceptedEnd = lineStart;
+  nextOpportunity = iterator->next();
+  return true;
+}
+
 template <bool wide>
-bool LineBreaker::run(icu::BreakIterator& iterator) {
-  int start = iterator.first();
-  int end = start;
-  int nextPos = iterator.next();
-  Count count;
+bool LineBreaker::run(size_t lineLimit) {
+  if (finished)
+    return true;
+  icu::BreakIterator& iterator = *this->iterator;
+  // `start` is where the line being built begins, `end` how far it has
+  // been accepted, `nextPos` the next break opportunity to try.
+  int start = lineStart;
+  int end = acceptedEnd;
+  int nextPos = nextOpportunity;
+  Count count = this->count;
   // ICU always allows a break behind a line feed, so a line feed is the last
   // unit of the stretch it lies in: the accepted part holds one exactly when
   // the part accepted last ended with it, and it is found at once.
-  bool lineFeedAccepted = false;
-  while (end != icu::BreakIterator::DONE) {
+  bool lineFeedAccepted = this->lineFeedAccepted;
+  bool added = true;
+  // The limit is looked at only behind a new line, off the path of the
+  // opportunities that only lengthen the candidate.
+  bool limitReached = lines.size() >= lineLimit;
+  while (end != icu::BreakIterator::DONE && !limitReached) {
     if (tracing)
       trace(start, end, nextPos);
     if (lineFeedAccepted) {
       // The line feed of the text ends the line and stays its line feed.
-      if (!emit(start, end - 1, end, LineEnd::lineFeed))
-        return false;
+      if (!emit(start, end - 1, end, LineEnd::lineFeed)) {
+        added = false;
+        break;
+      }
       start = end;
       lineFeedAccepted = false;
+      limitReached = lines.size() >= lineLimit;
     } else if (candidateFits<wide>(start, nextPos, count)) {
       end = nextPos;
       lineFeedAccepted = end > start && units[end - 1] == lineFeed;
@@ -203,11 +258,22 @@ bool LineBreaker::run(icu::BreakIterator& iterator) {
     } else {
       if (start == end)
         end = hardCut<wide>(start, nextPos);
-      if (!emit(start, end, end, LineEnd::wrap))
-        return false;
+      if (!emit(start, end, end, LineEnd::wrap)) {
+        added = false;
+        break;
+      }
       start = end;
+      limitReached = lines.size() >= lineLimit;
     }
   }
+  lineStart = start;
+  acceptedEnd = end;
+  nextOpportunity = nextPos;
+  this->count = count;
+  this->lineFeedAccepted = lineFeedAccepted;
+  if (!added || end != icu::BreakIterator::DONE)
+    return added;
+  finished = true;
   int last = iterator.last();
   if (last > start)
     return emit(start, last, last, LineEnd::textEnd);
@@ -607,41 +673,68 @@ int displayWidth(const LicenseContext& context,
   return displayWidth(context.getLocale(), text);
 }
 
-std::unique_ptr<LineList> breakText(const icu::Locale& locale,
-                                    const icu::UnicodeString& text,
-                                    int width) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::LocalPointer<icu::BreakIterator> iterator(
-      icu::BreakIterator::createLineInstance(locale, status));
-  if (U_FAILURE(status) || iterator.isNull()) {
-    debugLine("Unable to create a BreakIterator");
-    debugLine("UErrorCode = ", status);
-    return nullptr;
-  }
-  iterator->setText(text);
+// --- Breaking on demand -----------------------------------------------------
 
-  std::unique_ptr<LineList> lines(new (std::nothrow) LineList);
-  if (!lines || !lines->shareUnits(text)) {
+LazyLines::LazyLines() = default;
+
+LazyLines::~LazyLines() = default;
+
+std::unique_ptr<LazyLines> LazyLines::start(const icu::Locale& locale,
+                                            const icu::UnicodeString& text,
+                                            int width) {
+  std::unique_ptr<LazyLines> lines(new (std::nothrow) LazyLines);
+  if (lines && lines->list.shareUnits(text))
+    lines->breaker.reset(
+        new (std::nothrow) LineBreaker(locale, text, width, lines->list));
+  if (!lines || !lines->breaker) {
     debugLine("Unable to allocate result in breakText");
     return nullptr;
   }
-  // Below one column no line could ever be finished.
-  LineBreaker breaker(text, width < 1 ? 1 : width, *lines);
-  bool broken = isWideLanguage(locale) ? breaker.run<true>(*iterator)
-                                       : breaker.run<false>(*iterator);
-  iterator.adoptInstead(nullptr);
-  if (!broken)
+  if (!lines->breaker->begin(locale))
     return nullptr;
-  lines->compact();
-
-  if (lines->empty()) {
-    if (diagnosticsOn())
+  if (!lines->hasLine(0)) {
+    if (!lines->failed() && diagnosticsOn())
       debugOut() << debugPrefix()
                  << "Function breakText ended up with a vector of size "
-                 << lines->size() << std::endl;
+                 << lines->list.size() << std::endl;
     return nullptr;
   }
   return lines;
+}
+
+bool LazyLines::hasLine(size_t index) {
+  if (index < list.size())
+    return true;
+  if (!breaker)
+    return false;
+  const size_t limit = index == SIZE_MAX ? SIZE_MAX : index + 1;
+  if (!breaker->breakOn(limit)) {
+    breakFailed = true;
+    breaker.reset();
+    return false;
+  }
+  if (breaker->done()) {
+    // Nothing more to break: the iterator and its copy of the text go.
+    breaker.reset();
+    list.compact();
+  }
+  return index < list.size();
+}
+
+std::unique_ptr<LineList> LazyLines::takeAll() {
+  if (!hasLine(SIZE_MAX) && breakFailed)
+    return nullptr;
+  std::unique_ptr<LineList> all(new (std::nothrow) LineList(std::move(list)));
+  if (!all)
+    debugLine("Unable to allocate result in breakText");
+  return all;
+}
+
+std::unique_ptr<LineList> breakText(const icu::Locale& locale,
+                                    const icu::UnicodeString& text,
+                                    int width) {
+  std::unique_ptr<LazyLines> lines = LazyLines::start(locale, text, width);
+  return lines ? lines->takeAll() : nullptr;
 }
 
 std::unique_ptr<LineList> breakText(const LicenseContext& context,

@@ -248,6 +248,46 @@ inline LineList::const_iterator LineList::end() const {
   return const_iterator(this, size());
 }
 
+/// The display lines of one text, broken only as far as they are asked
+/// for, so that the first screen of a long licence is shown without
+/// waiting for the breaking of the rest. Line by line they are the lines
+/// breakText gives for the same text and width.
+class LazyLines {
+ public:
+  /// Starts breaking `text` as breakText would and breaks its first line;
+  /// null, after the diagnostics of breakText, when the breaking cannot
+  /// start or fails or the text gives no line. The lines share the buffer
+  /// of `text`, which stays as it is.
+  static std::unique_ptr<LazyLines> start(const icu::Locale& locale,
+                                          const icu::UnicodeString& text,
+                                          int width);
+  /// Releases the lines and the breaking.
+  ~LazyLines();
+  LazyLines(const LazyLines&) = delete;
+  LazyLines& operator=(const LazyLines&) = delete;
+
+  /// True when line `index` exists, after breaking on to it; false behind
+  /// the last line, and when the breaking failed (failed() tells which).
+  /// SIZE_MAX breaks the whole text.
+  bool hasLine(size_t index);
+  /// True once a line could not be added (memory ran out, after its
+  /// diagnostic): no further line comes.
+  bool failed() const { return breakFailed; }
+  /// The lines broken so far; every line once hasLine has been false.
+  const LineList& lines() const { return list; }
+  /// Breaks the rest and hands over every line, leaving this empty; null
+  /// when the breaking failed.
+  std::unique_ptr<LineList> takeAll();
+
+ private:
+  LazyLines();
+
+  LineList list;
+  // Gone once the text is broken to its end or the breaking failed.
+  std::unique_ptr<LineBreaker> breaker;
+  bool breakFailed = false;
+};
+
 /// Columns that `text` takes under `locale`: 2 per code unit above U+007F
 /// in Korean, Japanese and Chinese, 1 per code unit otherwise.
 int displayWidth(const icu::Locale& locale, const icu::UnicodeString& text);

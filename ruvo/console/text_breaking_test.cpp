@@ -474,6 +474,59 @@ TEST_F(TextBreakingTest, MatchesTheReferenceOnGeneratedTexts) {
   EXPECT_GT(undefined, 50);
 }
 
+// --- Breaking on demand -------------------------------------------------
+
+// Asked for in steps of any size, forwards, again and backwards, the lines
+// come out as breakText gives them, trace and all, and never more of them
+// are broken than the line asked for: a stopped breaking goes on exactly
+// where it stopped.
+TEST_F(TextBreakingTest, LazyLinesBreakOnlyAsFarAsAskedAndAsBreakTextDoes) {
+  const char* const locales[] = {"en", "de", "ja", "ko", "zh", "zh_TW"};
+  TextGenerator generator(20261221);
+  std::mt19937 steps(11);
+  for (int round = 0; round < 300; ++round) {
+    icu::Locale locale(locales[round % 6]);
+    icu::UnicodeString text = u(generator.text(1 + round % 40));
+    const int width = 1 + round % 30;
+    SCOPED_TRACE(std::string(locale.getName()) + " width " +
+                 std::to_string(width) + " '" + utf8(text) + "'");
+    setBreakTraceOn(true);
+    std::unique_ptr<LineList> whole;
+    const std::string wholeTrace = diagnosticsOf(locale, text, width, &whole);
+    ASSERT_TRUE(whole);
+
+    const std::string name = dir.file("lazy.txt");
+    openDebugFile(name);
+    std::unique_ptr<LazyLines> lazy = LazyLines::start(locale, text, width);
+    ASSERT_TRUE(lazy);
+    EXPECT_EQ(1u, lazy->lines().size());
+    size_t asked = 0;
+    while (lazy->hasLine(asked)) {
+      EXPECT_EQ(asked + 1, lazy->lines().size());
+      EXPECT_TRUE(lazy->hasLine(asked / 2));
+      asked += 1 + std::uniform_int_distribution<size_t>(0, 6)(steps);
+    }
+    EXPECT_FALSE(lazy->failed());
+    EXPECT_FALSE(lazy->hasLine(asked + 1));
+    openDebugFile("");
+    EXPECT_EQ(utf8Lines(*whole), utf8Lines(lazy->lines()));
+    EXPECT_EQ(wholeTrace, testing_support::readFile(name));
+    ASSERT_FALSE(HasFailure());
+  }
+}
+
+TEST_F(TextBreakingTest, LazyLinesOfAnEmptyTextFailAsBreakTextDoes) {
+  setDiagnosticsOn(true);
+  const std::string name = dir.file("lazy.txt");
+  openDebugFile(name);
+  EXPECT_FALSE(LazyLines::start(icu::Locale("en"), icu::UnicodeString(), 80));
+  openDebugFile("");
+  EXPECT_EQ(diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80),
+            testing_support::readFile(name));
+  EXPECT_NE(std::string::npos,
+            testing_support::readFile(name).find("vector of size 0"));
+}
+
 // --- The compact line list ----------------------------------------------
 
 // Each line by every way of reading it: index, iterator and copyLine.
