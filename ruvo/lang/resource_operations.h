@@ -5,27 +5,27 @@
 
 /// Calls X(name) for every text operation of Resource, in order.
 #define RUVO_RESOURCE_TEXT_OPERATIONS(X) \
-  X(getNumberText1) \
-  X(getAgreementTitle) \
-  X(getReadAgreementNotice) \
-  X(getAcceptLabel) \
-  X(getDeclineLabel) \
-  X(getPrintLabel) \
-  X(getYesLabel) \
-  X(getNoLabel) \
-  X(getDeclinedMessage) \
-  X(getDeclineQuestion) \
-  X(getLanguageMenu) \
-  X(getLanguagePrompt) \
-  X(getLanguageMenuTitle) \
-  X(getIntroMessage) \
-  X(getContinueMessage) \
-  X(getConfirmDeclineMessage) \
-  X(getAcceptMessage) \
-  X(getNumberText2) \
-  X(getNumberText3) \
-  X(getPrinterErrorMessage) \
-  X(getLanguageName) \
+  X(getNumberText1)                      \
+  X(getAgreementTitle)                   \
+  X(getReadAgreementNotice)              \
+  X(getAcceptLabel)                      \
+  X(getDeclineLabel)                     \
+  X(getPrintLabel)                       \
+  X(getYesLabel)                         \
+  X(getNoLabel)                          \
+  X(getDeclinedMessage)                  \
+  X(getDeclineQuestion)                  \
+  X(getLanguageMenu)                     \
+  X(getLanguagePrompt)                   \
+  X(getLanguageMenuTitle)                \
+  X(getIntroMessage)                     \
+  X(getContinueMessage)                  \
+  X(getConfirmDeclineMessage)            \
+  X(getAcceptMessage)                    \
+  X(getNumberText2)                      \
+  X(getNumberText3)                      \
+  X(getPrinterErrorMessage)              \
+  X(getLanguageName)                     \
   X(getReadNonVenrothTermsLabel)
 
 #endif  // RUVO_LANG_RESOURCE_OPERATIONS_H_
