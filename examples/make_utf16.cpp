@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 namespace {
 
 const char programName[] = "make_utf16";
@@ -24,55 +27,25 @@ const char usageText[] =
 // receives the offset of the first byte of the bad sequence.
 bool decodeUtf8(const std::string& in, std::vector<uint16_t>& out,
                 size_t& errorOffset) {
-  size_t i = 0;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(in.data());
+  const int32_t length = static_cast<int32_t>(in.size());
   // A UTF-8 signature would otherwise become a second mark behind ours.
-  if (in.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    i = 3;
-  while (i < in.size()) {
-    const size_t start = i;
-    const unsigned char lead = static_cast<unsigned char>(in[i++]);
-    uint32_t cp;
-    int trail;
-    uint32_t minimum;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      cp = lead & 0x1F;
-      trail = 1;
-      minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      cp = lead & 0x0F;
-      trail = 2;
-      minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      cp = lead & 0x07;
-      trail = 3;
-      minimum = 0x10000;
-    } else {
-      // Continuation bytes without a lead, C0/C1 (always overlong) and
-      // F5..FF (beyond U+10FFFF).
-      errorOffset = start;
+  int32_t at = in.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  // ICU's macros reject what is not well-formed: stray continuation
+  // bytes, overlong forms, surrogates and anything beyond U+10FFFF.
+  while (at < length) {
+    const int32_t start = at;
+    UChar32 c;
+    U8_NEXT(bytes, at, length, c);
+    if (c < 0) {
+      errorOffset = static_cast<size_t>(start);
       return false;
     }
-    for (int k = 0; k < trail; ++k) {
-      if (i >= in.size() ||
-          (static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) {
-        errorOffset = start;
-        return false;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(in[i++]) & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      errorOffset = start;
-      return false;
-    }
-    if (cp < 0x10000) {
-      out.push_back(static_cast<uint16_t>(cp));
+    if (U_IS_BMP(c)) {
+      out.push_back(static_cast<uint16_t>(c));
     } else {
-      cp -= 0x10000;
-      out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+      out.push_back(U16_LEAD(c));
+      out.push_back(U16_TRAIL(c));
     }
   }
   return true;

@@ -16,13 +16,12 @@
 
 namespace {
 
-// Only a character or block device counts as interactive: the two mode bits
-// are tested as they are, not the whole file-type field.
+// Only a character or block device counts as interactive.
 bool isInteractive(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0)
     return false;
-  return (st.st_mode & 0100000) == 0 && (st.st_mode & 0020000) != 0;
+  return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
 }
 
 // A standard stream the caller closed would hand its descriptor to the next
