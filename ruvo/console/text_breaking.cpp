@@ -6,10 +6,6 @@
 #include <new>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
 #include <unicode/ustream.h>
@@ -50,57 +46,11 @@ bool isWideLanguage(const icu::Locale& locale) {
 
 int unitWidth(bool wide, UChar unit) { return wide && unit > 0x007F ? 2 : 1; }
 
-#if !defined(__SSE2__)
-const uint64_t laneOnes = 0x0001000100010001ULL;
-const uint64_t laneTops = laneOnes * 0x8000;
-
-// The top bit of every 16-bit lane of `word` that is not zero.
-uint64_t nonZeroLanes(uint64_t word) {
-  uint64_t lows = laneOnes * 0x7FFF;
-  return (((word & lows) + lows) | word) & laneTops;
-}
-#endif
-
-// The number of code units above U+007F among `count`: eight at a time
-// where the processor has SSE2 (every x86-64 does), else four at a time.
+// The number of code units above U+007F among `count`. A plain loop: the
+// compiler makes it run on vectors.
 int countWideUnits(const UChar* units, int count) {
   int wideUnits = 0;
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i highs = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  while (i + 8 <= count) {
-    // Lanes of -1 for every unit of ASCII, summed lane by lane; a lane
-    // gathers at most 4096 of them before it is added up.
-    __m128i ascii = zero;
-    int stop = count - i > 8 * 4096 ? i + 8 * 4096 : count - 7;
-    int from = i;
-    for (; i < stop; i += 8) {
-      __m128i word =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-      ascii = _mm_add_epi16(
-          ascii, _mm_cmpeq_epi16(_mm_and_si128(word, highs), zero));
-    }
-    // Each lane counts down from 0 in 16 bits: its units of ASCII are the
-    // negated value read as unsigned.
-    alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), ascii);
-    int asciiUnits = 0;
-    for (uint16_t lane : lanes)
-      asciiUnits += static_cast<uint16_t>(-lane);
-    wideUnits += (i - from) - asciiUnits;
-  }
-#else
-  uint64_t highs = laneOnes * 0xFF80;
-  for (; i + 4 <= count; i += 4) {
-    uint64_t word;
-    memcpy(&word, units + i, sizeof word);
-    // One bit at the bottom of each lane; the product sums them in the top.
-    uint64_t flags = nonZeroLanes(word & highs) >> 15;
-    wideUnits += static_cast<int>((flags * laneOnes) >> 48);
-  }
-#endif
-  for (; i < count; ++i)
+  for (int i = 0; i < count; ++i)
     wideUnits += units[i] > 0x007F;
   return wideUnits;
 }
@@ -305,14 +255,8 @@ inline bool LineBreaker::candidateFits(int start, int nextPos,
     count.to = start;
     count.wideUnits = 0;
   }
-  // Mostly a unit or two (an ideograph, a syllable) since the last count.
-  if (nextPos - count.to < 8) {
-    for (; count.to < nextPos; ++count.to)
-      count.wideUnits += units[count.to] > 0x007F;
-  } else {
-    count.wideUnits += countWideUnits(units + count.to, nextPos - count.to);
-    count.to = nextPos;
-  }
+  count.wideUnits += countWideUnits(units + count.to, nextPos - count.to);
+  count.to = nextPos;
   return columns + count.wideUnits < width;
 }
 
