@@ -1,6 +1,6 @@
 // The licence text files of the run: their presence for every language of
 // the set, and the loading of the current language's text.
-#include "license_context.h"
+#include "license_documents.h"
 
 #include <iostream>
 #include <limits>
@@ -9,15 +9,20 @@
 
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "license_context.h"
 #include "option_state.h"
 
-namespace {
-
+const char* const agreementFileStem = "LA";
+const char* const informationFileStem = "LI";
+const char* const nonVenrothFileName = "non_venroth_license";
+const char* const noticesFileName = "notices";
 const char* const licenseCodepage = "UTF-16";
 
 std::string languageFileName(const char* stem, const std::string& code) {
   return std::string(stem) + "_" + code;
 }
+
+namespace {
 
 // Gives `text` room for the units of the files at `paths` ("" for none):
 // a UTF-16 file holds at most one unit per two bytes, and a malformed last
@@ -47,6 +52,10 @@ void endAtFirstZero(icu::UnicodeString& text) {
 }
 
 }  // namespace
+
+std::string LicenseContext::licenseFilePath(const std::string& name) const {
+  return licensePath + pathSeparator() + name;
+}
 
 bool LicenseContext::checkLanguageFiles(const std::string& code) {
   bool present = true;

@@ -1,3 +1,6 @@
+// The record of an acceptance: where it goes, what makes a status.dat
+// valid, and the writing of status.dat and the text copies, each file
+// replaced whole.
 #include "status_recording.h"
 
 #include <errno.h>
@@ -13,7 +16,13 @@
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "license_context.h"
+#include "license_documents.h"
 #include "option_state.h"
+#include "result_codes.h"
+
+const char* const statusFileName = "status.dat";
+const char* const copyExtension = ".txt";
+const char* const licenseDirName = "license";
 
 namespace {
 
@@ -235,6 +244,38 @@ bool writeStatusFile(const Directory& directory) {
     int error = errno;
     debugLine("Unable to sync the directory " + directory.path());
     errno = error;
+    return false;
+  }
+  return true;
+}
+
+void LicenseContext::setMasterPath(const std::string& path) {
+  masterPath = path;
+  hasMasterPath = true;
+}
+
+bool LicenseContext::prepareStatusPath(int& result) {
+  if (!makeDirectories(statusPath)) {
+    result = resultStatusPathUncreatable;
+    return false;
+  }
+  Directory status;
+  if (!status.open(statusPath)) {
+    result = resultStatusPathUnwritable;
+    return false;
+  }
+  // An earlier status file proves nothing about writing, but it is what a
+  // read-only status directory of a finished install looks like. Only a
+  // regular file counts, and a link at its name is not followed.
+  if (openRegularFileAt(status.fd(), statusFileName).valid())
+    return true;
+  // The probe is created exclusively under a name of its own, the way the
+  // record's files are, so it proves what the record needs and can neither
+  // follow a planted link nor meet a name that is taken. It goes again when
+  // it is destroyed.
+  AtomicFile probe(status, statusFileName);
+  if (!probe.create()) {
+    result = resultStatusPathUnwritable;
     return false;
   }
   return true;
