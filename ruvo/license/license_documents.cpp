@@ -51,6 +51,30 @@ void endAtFirstZero(icu::UnicodeString& text) {
     text.truncate(zero);
 }
 
+// Loads the files at `paths` ("" for none) one after the other into
+// `text`, which is changed only on success; `sizeLabel` begins the
+// diagnostic that counts the units read.
+bool loadTextFiles(std::initializer_list<std::string> paths,
+                   const char* sizeLabel, icu::UnicodeString& text) {
+  icu::UnicodeString loaded;
+  if (!reserveFor(paths, loaded))
+    return false;
+  // Each file is read once, straight into the text.
+  uint64_t units = 0;
+  for (const std::string& path : paths) {
+    if (path.empty())
+      continue;
+    uint32_t count = 0;
+    if (!appendTextFile(path, licenseCodepage, loaded, count))
+      return false;
+    units += count;
+  }
+  debugLine(sizeLabel, units);
+  endAtFirstZero(loaded);
+  text = std::move(loaded);
+  return true;
+}
+
 }  // namespace
 
 std::string LicenseContext::licenseFilePath(const std::string& name) const {
@@ -97,35 +121,11 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
     debugLine("The LA file does not exist at " + agreementPath);
     return false;
   }
-  icu::UnicodeString loaded;
-  if (!reserveFor({agreementPath, hasInformation ? informationPath : ""},
-                  loaded))
-    return false;
-  // Each file is read once, straight into the text.
-  uint32_t agreementCount = 0;
-  if (!appendTextFile(agreementPath, licenseCodepage, loaded, agreementCount))
-    return false;
-  uint32_t informationCount = 0;
-  if (hasInformation && !appendTextFile(informationPath, licenseCodepage,
-                                        loaded, informationCount))
-    return false;
-  debugLine("Total license text size is ",
-            uint64_t(agreementCount) + informationCount);
-  endAtFirstZero(loaded);
-  text = std::move(loaded);
-  return true;
+  return loadTextFiles({agreementPath, hasInformation ? informationPath : ""},
+                       "Total license text size is ", text);
 }
 
 bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {
-  std::string path = licenseFilePath(nonVenrothFileName);
-  icu::UnicodeString loaded;
-  if (!reserveFor({path}, loaded))
-    return false;
-  uint32_t count = 0;
-  if (!appendTextFile(path, licenseCodepage, loaded, count))
-    return false;
-  debugLine("Total non-Venroth license text size is ", count);
-  endAtFirstZero(loaded);
-  text = std::move(loaded);
-  return true;
+  return loadTextFiles({licenseFilePath(nonVenrothFileName)},
+                       "Total non-Venroth license text size is ", text);
 }
