@@ -21,6 +21,24 @@ namespace {
 // Printed lines stay below this width whatever the terminal's size.
 const int printWidth = 60;
 
+// The agreement and information of the current language, followed after a
+// line feed by the terms of other parties when the set has them.
+bool loadPrintText(LicenseContext& context, icu::UnicodeString& text) {
+  if (!context.getLicenseText(text)) {
+    debugLine("Error getting license text");
+    return false;
+  }
+  if (context.hasNonVenrothLicense()) {
+    icu::UnicodeString terms;
+    if (!context.getNonVenrothLicenseText(terms)) {
+      debugLine("Error getting non-Venroth license text");
+      return false;
+    }
+    text.append(static_cast<UChar>(0x000A)).append(terms);
+  }
+  return true;
+}
+
 std::string temporaryFileName(const char* languageCode) {
   char pid[16];
   snprintf(pid, sizeof pid, "%d", static_cast<int>(getpid()));
@@ -34,48 +52,21 @@ std::string temporaryFileName(const char* languageCode) {
 icu::LocalUFILEPointer createTemporaryFile(const std::string& name) {
   remove(name.c_str());
   int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  if (fd < 0)
-    return icu::LocalUFILEPointer();
-  return adoptTextFile(fd, "w", nullptr);
-}
-
-int runPrintCommand(const char* command, const std::string& name,
-                    const std::string& redirection) {
-  std::string line = std::string(command) + " " + name + redirection;
-  return system(line.c_str());
-}
-
-}  // namespace
-
-bool printLicense(LicenseContext& context) {
-  debugLine("Doing print LA");
-  icu::UnicodeString text;
-  if (!context.getLicenseText(text)) {
-    debugLine("Error getting license text");
-    return false;
-  }
-  if (context.hasNonVenrothLicense()) {
-    icu::UnicodeString terms;
-    if (!context.getNonVenrothLicenseText(terms)) {
-      debugLine("Error getting non-Venroth license text");
-      return false;
-    }
-    text.append(static_cast<UChar>(0x000A)).append(terms);
-  }
-
-  std::string name =
-      temporaryFileName(context.getResource()->getLanguageCode());
-  std::string redirection =
-      diagnosticsOn() ? "" : std::string(" >") + "/dev/null" + " 2>&1";
-
-  icu::LocalUFILEPointer file = createTemporaryFile(name);
+  icu::LocalUFILEPointer file;
+  if (fd >= 0)
+    file = adoptTextFile(fd, "w", nullptr);
   if (file.isNull()) {
     debugLine("Unable to create file " + name);
-    return false;
+    return file;
   }
   debugLine("creating temp file ", name, " in codepage ",
             codepageOf(file.getAlias()));
+  return file;
+}
 
+// Writes `text`, broken into lines of the print width, into `file`.
+bool writeBrokenText(LicenseContext& context, const icu::UnicodeString& text,
+                     UFILE* file) {
   std::unique_ptr<LineList> lines = breakText(context, text, printWidth);
   if (!lines) {
     debugLine("Failed breakText for license text");
@@ -83,24 +74,58 @@ bool printLicense(LicenseContext& context) {
   }
   long written = 0;
   for (icu::UnicodeString& line : *lines)
-    written += u_fprintf(file.getAlias(), "%S", line.getTerminatedBuffer());
+    written += u_fprintf(file, "%S", line.getTerminatedBuffer());
   debugLine("Wrote ", written, " characters to temp file");
-  lines.reset();
-  if (!closeTextFile(file)) {
-    // A file cut short (a full /tmp) would print a partial agreement.
-    debugLine("Problems writing to " + name);
-    remove(name.c_str());
-    return false;
-  }
+  return true;
+}
 
-  int status = runPrintCommand("lp", name, redirection);
-  if (status != 0) {
-    debugLine("Got lp return code : ", status);
-    status = runPrintCommand("lpr", name, redirection);
-    if (status != 0)
-      debugLine("Got lpr return code : ", status);
-  }
+// Closes the temporary file; a file cut short (a full /tmp) would print a
+// partial agreement, so it goes instead.
+bool closeTemporaryFile(icu::LocalUFILEPointer& file,
+                        const std::string& name) {
+  if (closeTextFile(file))
+    return true;
+  debugLine("Problems writing to " + name);
+  remove(name.c_str());
+  return false;
+}
+
+// Runs `command` on the file; true when it accepted it. The commands speak
+// only while diagnostics are on.
+bool runPrintCommand(const char* command, const std::string& name) {
+  std::string redirection =
+      diagnosticsOn() ? "" : std::string(" >") + "/dev/null" + " 2>&1";
+  std::string line = std::string(command) + " " + name + redirection;
+  int status = system(line.c_str());
   if (status != 0)
-    remove(name.c_str());
+    debugLine(std::string("Got ") + command + " return code : ", status);
   return status == 0;
+}
+
+// lp where it takes the file, else lpr.
+bool printFile(const std::string& name) {
+  return runPrintCommand("lp", name) || runPrintCommand("lpr", name);
+}
+
+}  // namespace
+
+bool printLicense(LicenseContext& context) {
+  debugLine("Doing print LA");
+  icu::UnicodeString text;
+  if (!loadPrintText(context, text))
+    return false;
+  std::string name =
+      temporaryFileName(context.getResource()->getLanguageCode());
+  icu::LocalUFILEPointer file = createTemporaryFile(name);
+  if (file.isNull())
+    return false;
+  if (!writeBrokenText(context, text, file.getAlias()) ||
+      !closeTemporaryFile(file, name))
+    return false;
+  if (printFile(name))
+    return true;
+  // Only a file that no command took goes; one that was printed stays
+  // where the command found it.
+  remove(name.c_str());
+  return false;
 }

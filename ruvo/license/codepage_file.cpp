@@ -137,6 +137,13 @@ bool makeDirectories(const std::string& path) {
   return makeDirectory(path);
 }
 
+void traceConversion(const std::string& inputPath, UFILE* input,
+                     const std::string& outputPath, UConverter* converter) {
+  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input));
+  debugLine("output file ", outputPath, " is in codepage ",
+            codepageOf(converter));
+}
+
 bool convertTextFile(const char* inputPath, const char* inputCodepage,
                      const char* outputPath, const char* outputCodepage) {
   UErrorCode status = U_ZERO_ERROR;
@@ -159,10 +166,8 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
               (inputCodepage ? inputCodepage : ""));
     return false;
   }
-  debugLine("input file ", inputPath, " is in codepage ",
-            codepageOf(input.getAlias()));
-  debugLine("output file ", outputPath, " is in codepage ",
-            codepageOf(converter.getAlias()));
+  traceConversion(inputPath, input.getAlias(), outputPath,
+                  converter.getAlias());
   FILE* stream = output.get();
   bool written = convertUnits(
       input.getAlias(), converter.getAlias(),

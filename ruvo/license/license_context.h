@@ -1,5 +1,7 @@
 // The central object of a run: where the licence files and the status live,
 // which languages are required, and the locale and messages of the run.
+// One object holds it all; its members are grouped by concept, and each
+// group is defined in a source of its own.
 #ifndef RUVO_LICENSE_LICENSE_CONTEXT_H_
 #define RUVO_LICENSE_LICENSE_CONTEXT_H_
 
@@ -14,24 +16,11 @@
 
 class Directory;
 
-/// Stem of the agreement files, "LA".
-extern const char* const agreementFileStem;
-/// Stem of the information files, "LI".
-extern const char* const informationFileStem;
-/// Name of the terms of other parties, "non_venroth_license".
-extern const char* const nonVenrothFileName;
-/// Name of the notices, "notices".
-extern const char* const noticesFileName;
-/// Name of the status file, "status.dat".
-extern const char* const statusFileName;
-/// Extension of the text copies, ".txt".
-extern const char* const copyExtension;
-/// Name of the directory under the status path that receives the record.
-extern const char* const licenseDirName;
-
 /// Paths, language set, locale and resource of one run of ruvo.
 class LicenseContext {
  public:
+  // The run: its paths, its language set, its locale and messages.
+
   /// Builds the context and chooses locale and resource from ICU's default
   /// locale, falling back to English when its language is not in the set.
   LicenseContext(const std::string& licensePath, const std::string& statusPath,
@@ -54,16 +43,14 @@ class LicenseContext {
   /// The entry of the run's set for `code`, or null.
   const LanguageEntry* findLanguageEntry(const std::string& code) const;
 
-  /// Records the master path of a group install.
-  void setMasterPath(const std::string& path);
-  /// Switches locale and resource; true when the language is in the set
-  /// and its licence files exist, false (nothing changed) otherwise.
-  bool setLocale(const icu::Locale& newLocale);
+  /// The licence directory of this run (`-l`).
+  const std::string& getLicensePath() const { return licensePath; }
+  /// The status directory of this run (`-s`).
+  const std::string& getStatusPath() const { return statusPath; }
+  /// statusPath + "/license", where the record is written.
+  const std::string& getLicenseDir() const { return licenseDir; }
 
-  /// Creates the status path and proves a file can be made in it (an
-  /// existing regular status.dat there passes without the test); false with
-  /// `result` set to 20 (not creatable) or 21 (not writable).
-  bool prepareStatusPath(int& result);
+  // Licence documents.
 
   /// True when the LA and LI files of `code` both exist.
   bool checkLanguageFiles(const std::string& code);
@@ -78,6 +65,20 @@ class LicenseContext {
   /// Loads the terms of other parties into `text`; changed only on success.
   bool getNonVenrothLicenseText(icu::UnicodeString& text);
 
+  // Locale selection.
+
+  /// Switches locale and resource; true when the language is in the set
+  /// and its licence files exist, false (nothing changed) otherwise.
+  bool setLocale(const icu::Locale& newLocale);
+
+  // Recording the acceptance.
+
+  /// Records the master path of a group install.
+  void setMasterPath(const std::string& path);
+  /// Creates the status path and proves a file can be made in it (an
+  /// existing regular status.dat there passes without the test); false with
+  /// `result` set to 20 (not creatable) or 21 (not writable).
+  bool prepareStatusPath(int& result);
   /// True when a valid status.dat is on record (status path, then master).
   bool hasValidStatus();
   /// Records an acceptance: master status, copies, then status.dat, each
@@ -87,16 +88,14 @@ class LicenseContext {
   /// Writes the text copies of every language of the set into licenseDir.
   bool writeLicenseCopies();
 
-  /// The licence directory of this run (`-l`).
-  const std::string& getLicensePath() const { return licensePath; }
-  /// The status directory of this run (`-s`).
-  const std::string& getStatusPath() const { return statusPath; }
-  /// statusPath + "/license", where the record is written.
-  const std::string& getLicenseDir() const { return licenseDir; }
-
  private:
+  // Licence documents.
+
   /// licensePath + "/" + name.
   std::string licenseFilePath(const std::string& name) const;
+
+  // Recording the acceptance.
+
   /// writeLicenseCopies into the record directory already open.
   bool writeLicenseCopiesIn(const Directory& record);
 

@@ -1,6 +1,6 @@
 // The licence text files of the run: their presence for every language of
 // the set, and the loading of the current language's text.
-#include "license_context.h"
+#include "license_documents.h"
 
 #include <iostream>
 #include <limits>
@@ -9,15 +9,20 @@
 
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "license_context.h"
 #include "option_state.h"
 
-namespace {
-
+const char* const agreementFileStem = "LA";
+const char* const informationFileStem = "LI";
+const char* const nonVenrothFileName = "non_venroth_license";
+const char* const noticesFileName = "notices";
 const char* const licenseCodepage = "UTF-16";
 
 std::string languageFileName(const char* stem, const std::string& code) {
   return std::string(stem) + "_" + code;
 }
+
+namespace {
 
 // Gives `text` room for the units of the files at `paths` ("" for none):
 // a UTF-16 file holds at most one unit per two bytes, and a malformed last
@@ -46,7 +51,35 @@ void endAtFirstZero(icu::UnicodeString& text) {
     text.truncate(zero);
 }
 
+// Loads the files at `paths` ("" for none) one after the other into
+// `text`, which is changed only on success; `sizeLabel` begins the
+// diagnostic that counts the units read.
+bool loadTextFiles(std::initializer_list<std::string> paths,
+                   const char* sizeLabel, icu::UnicodeString& text) {
+  icu::UnicodeString loaded;
+  if (!reserveFor(paths, loaded))
+    return false;
+  // Each file is read once, straight into the text.
+  uint64_t units = 0;
+  for (const std::string& path : paths) {
+    if (path.empty())
+      continue;
+    uint32_t count = 0;
+    if (!appendTextFile(path, licenseCodepage, loaded, count))
+      return false;
+    units += count;
+  }
+  debugLine(sizeLabel, units);
+  endAtFirstZero(loaded);
+  text = std::move(loaded);
+  return true;
+}
+
 }  // namespace
+
+std::string LicenseContext::licenseFilePath(const std::string& name) const {
+  return licensePath + pathSeparator() + name;
+}
 
 bool LicenseContext::checkLanguageFiles(const std::string& code) {
   bool present = true;
@@ -88,35 +121,11 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
     debugLine("The LA file does not exist at " + agreementPath);
     return false;
   }
-  icu::UnicodeString loaded;
-  if (!reserveFor({agreementPath, hasInformation ? informationPath : ""},
-                  loaded))
-    return false;
-  // Each file is read once, straight into the text.
-  uint32_t agreementCount = 0;
-  if (!appendTextFile(agreementPath, licenseCodepage, loaded, agreementCount))
-    return false;
-  uint32_t informationCount = 0;
-  if (hasInformation && !appendTextFile(informationPath, licenseCodepage,
-                                        loaded, informationCount))
-    return false;
-  debugLine("Total license text size is ",
-            uint64_t(agreementCount) + informationCount);
-  endAtFirstZero(loaded);
-  text = std::move(loaded);
-  return true;
+  return loadTextFiles({agreementPath, hasInformation ? informationPath : ""},
+                       "Total license text size is ", text);
 }
 
 bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {
-  std::string path = licenseFilePath(nonVenrothFileName);
-  icu::UnicodeString loaded;
-  if (!reserveFor({path}, loaded))
-    return false;
-  uint32_t count = 0;
-  if (!appendTextFile(path, licenseCodepage, loaded, count))
-    return false;
-  debugLine("Total non-Venroth license text size is ", count);
-  endAtFirstZero(loaded);
-  text = std::move(loaded);
-  return true;
+  return loadTextFiles({licenseFilePath(nonVenrothFileName)},
+                       "Total non-Venroth license text size is ", text);
 }

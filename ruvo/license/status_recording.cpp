@@ -1,3 +1,6 @@
+// The record of an acceptance: where it goes, what makes a status.dat
+// valid, and the writing of status.dat and the text copies, each file
+// replaced whole.
 #include "status_recording.h"
 
 #include <errno.h>
@@ -13,7 +16,13 @@
 #include "codepage_file.h"
 #include "diagnostics.h"
 #include "license_context.h"
+#include "license_documents.h"
 #include "option_state.h"
+#include "result_codes.h"
+
+const char* const statusFileName = "status.dat";
+const char* const copyExtension = ".txt";
+const char* const licenseDirName = "license";
 
 namespace {
 
@@ -46,15 +55,20 @@ class DescriptorBuffer : public std::streambuf {
   char buffer_[4096];
 };
 
+// Always false, after the diagnostic that there is no status file at
+// `path`.
+bool noStatusAt(const std::string& path) {
+  debugLine("No status.dat found at " + path);
+  return false;
+}
+
 bool isValidStatusAt(int dirFd, const std::string& name,
                      const std::string& path) {
   const std::string validLine =
       std::string(statusKey) + std::to_string(acceptedStatus);
   FileDescriptor fd = openRegularFileAt(dirFd, name);
-  if (!fd.valid()) {
-    debugLine("No status.dat found at " + path);
-    return false;
-  }
+  if (!fd.valid())
+    return noStatusAt(path);
   DescriptorBuffer buffer(fd.get());
   std::istream file(&buffer);
   char line[statusLineSize] = "";
@@ -91,12 +105,26 @@ std::string statusFileText() {
          std::to_string(acceptedStatus) + "\n";
 }
 
-// Always false, after the diagnostic `message`; errno is left at the
-// file's first error for the closing line of the record.
-bool failed(const AtomicFile& file, const std::string& message) {
+// Always false, after the diagnostic `message`; errno is left at `error`
+// for the closing line of the record, whatever the diagnostic did to it.
+bool failedWith(int error, const std::string& message) {
   debugLine(message);
-  errno = file.error();
+  errno = error;
   return false;
+}
+
+// failedWith the first error of `file`.
+bool failed(const AtomicFile& file, const std::string& message) {
+  return failedWith(file.error(), message);
+}
+
+// Puts the entries of `directory` on stable storage; false (after the
+// diagnostic, errno kept) when that fails.
+bool syncDirectory(const Directory& directory) {
+  if (directory.sync())
+    return true;
+  int error = errno;
+  return failedWith(error, "Unable to sync the directory " + directory.path());
 }
 
 // Converts the open UTF-16 `input` into `copy` in the default codepage.
@@ -140,11 +168,12 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
     const std::string& path;
     const char* kind;
     bool optional;
-  } parts[] = {{agreementPath, "LA", false}, {informationPath, "LI", true}};
+  } parts[] = {{agreementPath, agreementFileStem, false},
+               {informationPath, informationFileStem, true}};
   for (const Part& part : parts) {
     InputState state = InputState::failed;
     icu::LocalUFILEPointer input =
-        openOptionalTextInput(part.path, "UTF-16", state);
+        openOptionalTextInput(part.path, licenseCodepage, state);
     if (state == InputState::absent && part.optional)
       continue;
     if (input.isNull()) {
@@ -169,14 +198,14 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
                      const std::string& inputPath) {
   InputState state = InputState::failed;
   icu::LocalUFILEPointer input =
-      openOptionalTextInput(inputPath, "UTF-16", state);
+      openOptionalTextInput(inputPath, licenseCodepage, state);
   if (state == InputState::absent)
     return true;
   AtomicFile copy(directory, name);
   const std::string copyPath = copy.path();
   if (input.isNull()) {
-    debugLine("Unable to open input file " + inputPath +
-              " in codepage UTF-16");
+    debugLine("Unable to open input file " + inputPath + " in codepage " +
+              licenseCodepage);
     return false;
   }
   icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
@@ -185,10 +214,8 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
   if (!copy.create())
     return failed(copy, "Unable to open output file " + copyPath +
                             " in codepage ");
-  debugLine("input file ", inputPath, " is in codepage ",
-            codepageOf(input.getAlias()));
-  debugLine("output file ", copyPath, " is in codepage ",
-            codepageOf(converter.getAlias()));
+  traceConversion(inputPath, input.getAlias(), copyPath,
+                  converter.getAlias());
   if (!appendText(input.getAlias(), converter.getAlias(), copy) ||
       !copy.commit())
     return failed(copy, "Problems writing to " + copyPath);
@@ -208,10 +235,9 @@ bool openRecordDirectory(const std::string& statusPath, bool create,
   if (record.openBeneath(status, licenseDirName, create))
     return true;
   int error = errno;
-  debugLine("Unable to open the directory ", status.pathOf(licenseDirName),
-            ", errno = ", error);
-  errno = error;
-  return false;
+  return failedWith(error, "Unable to open the directory " +
+                               status.pathOf(licenseDirName) +
+                               ", errno = " + std::to_string(error));
 }
 
 }  // namespace
@@ -231,10 +257,36 @@ bool writeStatusFile(const Directory& directory) {
   const std::string text = statusFileText();
   if (!file.write(text.data(), text.size()) || !file.commit())
     return failed(file, "Problems writing to " + file.path());
-  if (!directory.sync()) {
-    int error = errno;
-    debugLine("Unable to sync the directory " + directory.path());
-    errno = error;
+  return syncDirectory(directory);
+}
+
+void LicenseContext::setMasterPath(const std::string& path) {
+  masterPath = path;
+  hasMasterPath = true;
+}
+
+bool LicenseContext::prepareStatusPath(int& result) {
+  if (!makeDirectories(statusPath)) {
+    result = resultStatusPathUncreatable;
+    return false;
+  }
+  Directory status;
+  if (!status.open(statusPath)) {
+    result = resultStatusPathUnwritable;
+    return false;
+  }
+  // An earlier status file proves nothing about writing, but it is what a
+  // read-only status directory of a finished install looks like. Only a
+  // regular file counts, and a link at its name is not followed.
+  if (openRegularFileAt(status.fd(), statusFileName).valid())
+    return true;
+  // The probe is created exclusively under a name of its own, the way the
+  // record's files are, so it proves what the record needs and can neither
+  // follow a planted link nor meet a name that is taken. It goes again when
+  // it is destroyed.
+  AtomicFile probe(status, statusFileName);
+  if (!probe.create()) {
+    result = resultStatusPathUnwritable;
     return false;
   }
   return true;
@@ -246,17 +298,13 @@ bool LicenseContext::hasValidStatus() {
     if (isValidStatusFileIn(record, statusFileName))
       return true;
   } else {
-    debugLine("No status.dat found at " + licenseDir + pathSeparator() +
-              statusFileName);
+    noStatusAt(licenseDir + pathSeparator() + statusFileName);
   }
   if (!hasMasterPath)
     return false;
   Directory master;
-  if (!master.open(masterPath)) {
-    debugLine("No status.dat found at " + masterPath + pathSeparator() +
-              statusFileName);
-    return false;
-  }
+  if (!master.open(masterPath))
+    return noStatusAt(masterPath + pathSeparator() + statusFileName);
   return isValidStatusFileIn(master, statusFileName);
 }
 
@@ -271,11 +319,11 @@ bool LicenseContext::writeLicenseCopiesIn(const Directory& record) {
   debugLine("Writing license files...");
   for (unsigned i = 0; i < getLanguageCount(); ++i) {
     const LanguageEntry* entry = getLanguageEntry(i);
-    std::string code = entry->code;
     if (!writeLanguageCopy(
             record, std::string(entry->displayName) + copyExtension,
-            licenseFilePath(std::string(agreementFileStem) + "_" + code),
-            licenseFilePath(std::string(informationFileStem) + "_" + code)))
+            licenseFilePath(languageFileName(agreementFileStem, entry->code)),
+            licenseFilePath(
+                languageFileName(informationFileStem, entry->code))))
       return false;
   }
   for (const char* name : {nonVenrothFileName, noticesFileName}) {
@@ -284,11 +332,7 @@ bool LicenseContext::writeLicenseCopiesIn(const Directory& record) {
       return false;
   }
   // The copies must be on record before the status that vouches for them.
-  if (!record.sync()) {
-    debugLine("Unable to sync the directory " + record.path());
-    return false;
-  }
-  return true;
+  return syncDirectory(record);
 }
 
 bool LicenseContext::writeStatus() {

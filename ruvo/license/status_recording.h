@@ -6,6 +6,13 @@
 
 class Directory;
 
+/// Name of the status file, "status.dat".
+extern const char* const statusFileName;
+/// Extension of the text copies, ".txt".
+extern const char* const copyExtension;
+/// Name of the directory under the status path that receives the record.
+extern const char* const licenseDirName;
+
 /// True when the first line of `path` that is neither empty nor a comment
 /// is exactly "Status=9". Only a regular file counts; a link at the last
 /// component of `path` is not followed, and nothing waits for a writer.
