@@ -254,6 +254,24 @@ TEST_F(DialogTest, TheScreenThatReachesTheEndOfTheTextAsksForTheDecision) {
   }
 }
 
+// The licence is broken as far as the screens reach, but a trace of the
+// breaking shows the whole licence first, then each prompt: one text after
+// another, as a reader of the trace expects.
+TEST_F(DialogTest, TraceOfTheBreakingHoldsTheWholeLicenceAheadOfThePrompts) {
+  writeLanguage("en", "Line", 40);
+  std::unique_ptr<LicenseContext> context = makeContext("en_US");
+  input.str("1\n");
+  DebugCapture debug(false);
+  setBreakTraceOn(true);
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(9, dialog.run());
+  const std::string trace = debug.text();
+  const size_t lastLine = trace.find("Got string 1: 'Line 40'");
+  ASSERT_NE(std::string::npos, lastLine) << trace;
+  EXPECT_LT(lastLine, trace.find("Got string 2: 'You have completed"));
+  EXPECT_LT(lastLine, trace.find("Got string 2: 'Press Enter"));
+}
+
 TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   const std::string x79(79, 'x');
   const std::string y79(79, 'y');
