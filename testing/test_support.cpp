@@ -21,12 +21,6 @@ namespace testing_support {
 
 namespace {
 
-long long nowMillis() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
 int decodeStatus(int status) {
   if (WIFEXITED(status))
     return WEXITSTATUS(status);
@@ -372,6 +366,17 @@ TerminalRunResult runOnTerminal(const std::string& program,
   waitpid(pid, &status, 0);
   result.exitCode = decodeStatus(status);
   return result;
+}
+
+long long nowMillis() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+void sleepMillis(long millis) {
+  struct timespec pause = {millis / 1000, (millis % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

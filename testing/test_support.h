@@ -110,6 +110,12 @@ TerminalRunResult runOnTerminal(const std::string& program,
                                 const std::vector<std::string>& answers,
                                 int closeAfter = -1);
 
+/// Milliseconds of the monotonic clock, for timeouts and pauses.
+long long nowMillis();
+
+/// Waits `millis` milliseconds.
+void sleepMillis(long millis);
+
 /// Splits `text` at line feeds; a final line feed ends the last line.
 std::vector<std::string> splitLines(const std::string& text);
 

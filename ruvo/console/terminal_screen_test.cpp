@@ -16,8 +16,10 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
+using testing_support::nowMillis;
 using testing_support::numberedLines;
 using testing_support::readFile;
+using testing_support::sleepMillis;
 using testing_support::splitLines;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -25,17 +27,6 @@ using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
 
 namespace {
-
-long long nowMillis() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-void sleepMillis(int millis) {
-  struct timespec ts = {millis / 1000, (millis % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 // Single quotes for /bin/sh, which tmux runs the window's command with.
 std::string shellQuoted(const std::string& text) {
