@@ -72,13 +72,7 @@ icu::UnicodeString expectedText(const std::vector<UChar>& units) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
-                        "/license_file_fuzzer_XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  require(mkdtemp(name.data()) != nullptr, "no work directory");
-  workDir = name.data();
+  workDir = makeWorkDirectory("license_file_fuzzer");
   atexit(removeWorkDir);
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale::getEnglish(), status);

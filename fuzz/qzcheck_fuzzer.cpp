@@ -19,24 +19,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1)
     return 0;
-  std::vector<std::string> args;
-  if (size > 1) {
-    std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    size_t from = 0;
-    for (;;) {
-      size_t zero = rest.find('\0', from);
-      args.push_back(rest.substr(from, zero - from));
-      if (zero == std::string::npos || args.size() >= 8)
-        break;
-      from = zero + 1;
-    }
-  }
-  std::vector<char*> argv;
+  std::vector<std::string> args = splitArguments(data + 1, size - 1, 8);
   std::string program = "qzcheck.cgi";
-  argv.push_back(&program[0]);
-  for (std::string& arg : args)
-    argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argumentVector(program, args);
 
   recording_qzrapi::Library& library = recording_qzrapi::startRecording();
   const int answers[] = {-1, 0, 1, 7};

@@ -45,13 +45,7 @@ bool isValidByRule(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
-                        "/status_file_fuzzer_XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  require(mkdtemp(name.data()) != nullptr, "no work directory");
-  statusPath = std::string(name.data()) + "/status.dat";
+  statusPath = makeWorkDirectory("status_file_fuzzer") + "/status.dat";
   atexit(removeStatusFile);
   return 0;
 }

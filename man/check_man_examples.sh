@@ -16,24 +16,13 @@
 # /shared/quazel and /tmp/qz-* lie under the case's own root. $media and
 # $target are set for the installer examples; media/license is the sample
 # set.
-set -uo pipefail
+# shellcheck source=testing/check_prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../testing/check_prologue.sh"
 shopt -s nullglob
 ruvo=$1 samples=$2 sample_sources=$3 ruvo_page=$4 readme=$5 qzcheck=$6
 qzcheck_page=$7
-export LC_ALL=C.UTF-8
-unset RUVO_DEBUG COLUMNS LINES
-export MAN_DISABLE_SECCOMP=1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 for tool in setsid script timeout iconv more man; do
-  command -v "$tool" >/dev/null ||
-    { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+  need "$tool"
 done
 
 # --- Taking the examples from the page ----------------------------------------------
@@ -352,5 +341,4 @@ for name in $(example_names "$ruvo_page") $(example_names "$qzcheck_page"); do
   grep -Eq "^run_case $name( |$)" "$0" || fail "example $name has no case"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "examples: every example of ruvo(1) and qzcheck.cgi(8) works under sh -e"
+finish "examples: every example of ruvo(1) and qzcheck.cgi(8) works under sh -e"

@@ -13,19 +13,9 @@
 #       started the wrong way.
 #   check_man_pages.sh version VERSION PAGE...
 #       the pages' title lines name the project's version.
-set -uo pipefail
-export LC_ALL=C.UTF-8
-unset RUVO_DEBUG COLUMNS LINES
-# man-db's sandbox cannot start in some containers; the pages are ours.
-export MAN_DISABLE_SECCOMP=1
-
-failures=0
-scratch=$(mktemp)
-trap 'rm -f "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=testing/check_prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../testing/check_prologue.sh"
+scratch=$work/stderr
 
 # The page as a reader sees it, at the given width.
 render() {
@@ -113,5 +103,4 @@ case $check in
   version) check_version "$@" ;;
   *) fail "unknown check $check" ;;
 esac
-[ "$failures" -eq 0 ] || exit 1
-echo "$check: the manual pages pass"
+finish "$check: the manual pages pass"

@@ -9,16 +9,9 @@
 #   targets that the demo builds.
 # "Absent" is CMAKE_DISABLE_FIND_PACKAGE_<name>, so the machine stays as it
 # is.
-set -uo pipefail
+# shellcheck source=testing/check_prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../testing/check_prologue.sh"
 cmake=$1 source=$2 compiler=$3
-unset RUVO_DEBUG COLUMNS LINES
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 configure() {
   local dir=$1
@@ -49,5 +42,4 @@ else
   fail "the demo's configuration needs a test tool:"$'\n'"$(tail -n 20 "$work/demo.log")"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "configure: GoogleTest is required with the tests on, and only then"
+finish "configure: GoogleTest is required with the tests on, and only then"

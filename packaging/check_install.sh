@@ -7,20 +7,10 @@
 # PREFIX is the configured CMAKE_INSTALL_PREFIX; the other directories are
 # the GNUInstallDirs ones, relative to it. DOCDIR is ruvo's documentation
 # directory, QZCHECK_DOCDIR that of qzcheck.cgi.
-set -uo pipefail
+# shellcheck source=testing/check_prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../testing/check_prologue.sh"
 cmake=$1 build=$2 prefix=$3 bindir=$4 libexecdir=$5 mandir=$6 docdir=$7
 qzcheck_docdir=$8
-export LC_ALL=C.UTF-8
-unset RUVO_DEBUG COLUMNS LINES DESTDIR
-export MAN_DISABLE_SECCOMP=1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # The files an install must put under ROOT (the prefix as installed), and
 # no others: the two programs, the two pages, the sample licence set, and
@@ -128,5 +118,4 @@ unassigned=$(list_component Unspecified)
 [ -z "$unassigned" ] ||
   fail "files of no component, left out of both packages:"$'\n'"$unassigned"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "install: --prefix and DESTDIR trees are complete; each component is its package"
+finish "install: --prefix and DESTDIR trees are complete; each component is its package"

@@ -15,24 +15,10 @@
 #      package of libqzrapi; then removed again.
 # rpm: rpm -qip, the requirements computed from the binaries, owned
 #      directories and modes; unpacked with rpm2cpio.
-set -uo pipefail
+# shellcheck source=testing/check_prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../testing/check_prologue.sh"
 format=$1 cpack=$2 build=$3 version=$4 ruvo_package=$5 qzcheck_package=$6
 libexecdir=$7 mandir=$8 docroot=$9 qzrapi_dir=${10} qzrapi_package=${11:-}
-export LC_ALL=C.UTF-8
-unset RUVO_DEBUG COLUMNS LINES DESTDIR
-export MAN_DISABLE_SECCOMP=1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-need() {
-  command -v "$1" >/dev/null ||
-    { echo "FAIL: $1 is missing; install $2 (scripts/setup does)" >&2; exit 1; }
-}
 need man man-db
 case $format in
   deb) need dpkg-deb dpkg; need dpkg-shlibdeps dpkg-dev; need lintian lintian ;;
@@ -361,5 +347,4 @@ else
   check_rpm
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "$format: $(basename "$ruvo_file") and $(basename "$qzcheck_file") are complete and run"
+finish "$format: $(basename "$ruvo_file") and $(basename "$qzcheck_file") are complete and run"

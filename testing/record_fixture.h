@@ -8,17 +8,12 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "language_set.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
 namespace testing_support {
-
-/// The earlier status file that a re-record replaces.
-inline const char* earlierStatusText() {
-  return "#Mon Jan 05 10:00:00 UTC 2026\nStatus=9\n";
-}
 
 /// A licence set of language set 3 whose every text carries `tag`, each
 /// agreement about `agreementSize` bytes long, so that its copy takes more
@@ -28,17 +23,17 @@ class TaggedLicenseSet {
   /// Writes the set into a fresh directory.
   TaggedLicenseSet(const std::string& tag, size_t agreementSize)
       : tag_(tag) {
-    for (const LanguageEntry& entry : languageTable3) {
-      std::string code = entry.code;
-      std::string agreement = "Agreement " + code + " " + tag + "\n";
-      while (agreement.size() < agreementSize)
-        agreement += "Terms of use \xC3\xA4 " + tag + ".\n";
-      std::string information = "Information " + code + " " + tag + "\n";
-      writeUtf16File(dir_.file("LA_" + code), agreement);
-      writeUtf16File(dir_.file("LI_" + code), information);
+    auto agreementOf = [&](const std::string& code) {
+      return paddedTo("Agreement " + code + " " + tag + "\n", agreementSize,
+                      "Terms of use \xC3\xA4 " + tag + ".\n");
+    };
+    auto informationOf = [&](const std::string& code) {
+      return "Information " + code + " " + tag + "\n";
+    };
+    writeLicenseSet3(dir_.path(), agreementOf, informationOf);
+    for (const LanguageEntry& entry : languageTable3)
       copies_[std::string(entry.displayName) + ".txt"] =
-          agreement + information;
-    }
+          agreementOf(entry.code) + informationOf(entry.code);
     writeUtf16File(dir_.file("non_venroth_license"), "Third " + tag + "\n");
     writeUtf16File(dir_.file("notices"), "Notices " + tag + "\n");
     copies_["non_venroth_license.txt"] = "Third " + tag + "\n";
@@ -64,26 +59,6 @@ class TaggedLicenseSet {
   std::string tag_;
   std::map<std::string, std::string> copies_;
 };
-
-/// Arguments of a run over language set 3.
-inline std::vector<std::string> set3Arguments(
-    const std::string& licensePath, const std::string& statusPath,
-    const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {"-l", licensePath, "-s", statusPath,
-                                   "-langset", "3"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return args;
-}
-
-/// The environment of every record test: a UTF-8 locale, no diagnostics.
-inline RunOptions recordRunOptions() {
-  RunOptions options;
-  options.env["LANG"] = "C.UTF-8";
-  options.env["LC_ALL"] = "C.UTF-8";
-  options.inputFromDevNull = true;
-  options.timeoutSeconds = 30;
-  return options;
-}
 
 }  // namespace testing_support
 

@@ -21,33 +21,6 @@ namespace testing_support {
 
 namespace {
 
-void removeTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0)
-    return;
-  if (S_ISDIR(st.st_mode)) {
-    // Make it writable first: tests leave read-only directories behind.
-    chmod(path.c_str(), 0700);
-    if (DIR* dir = opendir(path.c_str())) {
-      while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-          removeTree(path + "/" + name);
-      }
-      closedir(dir);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
-long long nowMillis() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
 int decodeStatus(int status) {
   if (WIFEXITED(status))
     return WEXITSTATUS(status);
@@ -186,6 +159,26 @@ std::string readFile(const std::string& path) {
 bool pathExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+bool removeTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT;
+  if (S_ISDIR(st.st_mode)) {
+    // Make it writable first: tests leave read-only directories behind.
+    chmod(path.c_str(), 0700);
+    if (DIR* dir = opendir(path.c_str())) {
+      while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+          removeTree(path + "/" + name);
+      }
+      closedir(dir);
+    }
+    return rmdir(path.c_str()) == 0;
+  }
+  return unlink(path.c_str()) == 0;
 }
 
 std::vector<std::string> listDirectory(const std::string& path) {
@@ -375,6 +368,17 @@ TerminalRunResult runOnTerminal(const std::string& program,
   return result;
 }
 
+long long nowMillis() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+void sleepMillis(long millis) {
+  struct timespec pause = {millis / 1000, (millis % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -388,6 +392,13 @@ std::vector<std::string> splitLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+std::string numberedLines(const std::string& word, int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i)
+    text += word + (i < 10 ? " 0" : " ") + std::to_string(i) + "\n";
+  return text;
 }
 
 }  // namespace testing_support

@@ -51,6 +51,10 @@ std::string readFile(const std::string& path);
 /// True when `path` names an existing entry of any kind.
 bool pathExists(const std::string& path);
 
+/// Removes whatever stands at `path`, a directory with everything in it,
+/// without following links. True when nothing is left there.
+bool removeTree(const std::string& path);
+
 /// The names in the directory `path`, sorted, without "." and "..".
 std::vector<std::string> listDirectory(const std::string& path);
 
@@ -106,8 +110,18 @@ TerminalRunResult runOnTerminal(const std::string& program,
                                 const std::vector<std::string>& answers,
                                 int closeAfter = -1);
 
+/// Milliseconds of the monotonic clock, for timeouts and pauses.
+long long nowMillis();
+
+/// Waits `millis` milliseconds.
+void sleepMillis(long millis);
+
 /// Splits `text` at line feeds; a final line feed ends the last line.
 std::vector<std::string> splitLines(const std::string& text);
+
+/// Lines "<word> 01" to "<word> <to>" (numbers of at least two digits),
+/// each ending with a line feed.
+std::string numberedLines(const std::string& word, int from, int to);
 
 }  // namespace testing_support
 

@@ -12,18 +12,23 @@
 
 #include <gtest/gtest.h>
 
-#include "language_set.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
+using testing_support::inUtf8Locale;
 using testing_support::pathExists;
 using testing_support::readFile;
+using testing_support::removeTree;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::runOnTerminal;
 using testing_support::runProgram;
+using testing_support::runRuvoProgram;
+using testing_support::set3Arguments;
 using testing_support::TempDir;
 using testing_support::TerminalRunResult;
 using testing_support::writeFile;
+using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
 
 namespace {
@@ -31,31 +36,26 @@ namespace {
 const char* const printerError =
     "A printer error occurred. The License Agreement will not be printed.";
 
-void writeLicenseSet3(const TempDir& dir) {
-  for (const LanguageEntry& entry : languageTable3) {
-    std::string code = entry.code;
-    ASSERT_TRUE(writeUtf16File(dir.file("LA_" + code),
-                               "Agreement " + code + " of the product.\n"));
-    ASSERT_TRUE(writeUtf16File(dir.file("LI_" + code), "Information.\n"));
-  }
+// Set 3 of "Agreement <code> of the product." and "Information.".
+bool writeProductSet3(const TempDir& dir) {
+  return writeLicenseSet3(
+      dir.path(),
+      [](const std::string& code) {
+        return "Agreement " + code + " of the product.\n";
+      },
+      [](const std::string&) { return std::string("Information.\n"); });
 }
 
-std::vector<std::string> ruvoArgs(const TempDir& licenses,
-                                  const std::string& status) {
-  return {"-l", licenses.path(), "-s", status, "-langset", "3"};
-}
-
+// LANG and LC_ALL of C.UTF-8, and a limit of 30 seconds.
 RunOptions english() {
   RunOptions options;
-  options.env["LANG"] = "C.UTF-8";
-  options.env["LC_ALL"] = "C.UTF-8";
   options.timeoutSeconds = 30;
-  return options;
+  return inUtf8Locale(options);
 }
 
 class DialogInput : public ::testing::Test {
  protected:
-  void SetUp() override { writeLicenseSet3(licenses); }
+  void SetUp() override { ASSERT_TRUE(writeProductSet3(licenses)); }
   std::string statusFile() const {
     return status.file("st/license/status.dat");
   }
@@ -86,9 +86,9 @@ TEST_F(DialogInput, ClosedOrEndedInputDeclinesWithoutARecord) {
     options.inputClosed = c.closed;
     options.input = c.input;
     options.workDir = status.path();
-    std::vector<std::string> args = ruvoArgs(licenses, status.file("st"));
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
-    RunResult run = runProgram(RUVO_BINARY, args, options);
+    std::vector<std::string> args =
+        set3Arguments(licenses.path(), status.file("st"), c.extra);
+    RunResult run = runRuvoProgram(args, options);
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_FALSE(pathExists(statusFile()));
   }
@@ -98,7 +98,7 @@ TEST_F(DialogInput, TerminalThatHangsUpEndsTheRunWithoutARecord) {
   for (int answered : {0, 1, 2}) {
     SCOPED_TRACE(answered);
     TerminalRunResult run = runOnTerminal(
-        RUVO_BINARY, ruvoArgs(licenses, status.file("st")),
+        RUVO_BINARY, set3Arguments(licenses.path(), status.file("st")),
         {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80, {"", "2"},
         answered);
     // Either the hang-up signal ends it, or the failed read does.
@@ -112,8 +112,8 @@ TEST_F(DialogInput, TermsThatAreAFifoAreNotOffered) {
   ASSERT_EQ(mkfifo(licenses.file("non_venroth_license").c_str(), 0644), 0);
   RunOptions options = english();
   options.input = "4\n1\n";
-  RunResult run =
-      runProgram(RUVO_BINARY, ruvoArgs(licenses, status.file("st")), options);
+  RunResult run = runRuvoProgram(
+      set3Arguments(licenses.path(), status.file("st")), options);
   EXPECT_EQ(run.exitCode, 9);
   EXPECT_EQ(run.out.find("\"4\""), std::string::npos);
   EXPECT_NE(readFile(statusFile()).find("Status=9\n"), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(DialogInput, TermsThatAreAFifoAreNotOffered) {
 
 TEST(DiagnosticsIntoAFullDevice, LeaveTheResultAsWithout) {
   TempDir licenses;
-  writeLicenseSet3(licenses);
+  ASSERT_TRUE(writeProductSet3(licenses));
   struct Case {
     const char* name;
     std::vector<std::string> extra;
@@ -146,9 +146,9 @@ TEST(DiagnosticsIntoAFullDevice, LeaveTheResultAsWithout) {
       options.input = c.input;
       if (diagnostics)
         options.env["RUVO_DEBUG"] = "/dev/full";
-      std::vector<std::string> args = ruvoArgs(source, status.file("st"));
-      args.insert(args.end(), c.extra.begin(), c.extra.end());
-      (diagnostics ? full : plain) = runProgram(RUVO_BINARY, args, options);
+      std::vector<std::string> args =
+          set3Arguments(source.path(), status.file("st"), c.extra);
+      (diagnostics ? full : plain) = runRuvoProgram(args, options);
     }
     EXPECT_EQ(full.exitCode, plain.exitCode);
     EXPECT_EQ(full.out, plain.out);
@@ -169,7 +169,7 @@ class PlantedPrintFile : public ::testing::TestWithParam<Planted> {};
 TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
   const Planted& planted = GetParam();
   TempDir licenses, status, bin, foreign;
-  writeLicenseSet3(licenses);
+  ASSERT_TRUE(writeProductSet3(licenses));
   // The print command keeps a copy of what it was given.
   ASSERT_TRUE(writeFile(bin.file("lp"),
                         "#!/bin/sh\ncp \"$1\" \"$PRINTED\"\nexit 0\n"));
@@ -187,7 +187,8 @@ TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
                        target + "; echo \"$f\" >&2; " + planted.commands +
                        " || exit 99; exec \"$0\" \"$@\"";
   std::vector<std::string> args = {"-c", script, RUVO_BINARY};
-  for (const std::string& arg : ruvoArgs(licenses, status.file("st")))
+  for (const std::string& arg :
+       set3Arguments(licenses.path(), status.file("st")))
     args.push_back(arg);
   RunOptions options = english();
   options.env["PATH"] = bin.path() + ":/usr/bin:/bin";
@@ -213,7 +214,7 @@ TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
     EXPECT_FALSE(pathExists(status.file("printed")));
   }
   // Whatever is left at the name goes, and with it what was planted.
-  ASSERT_EQ(system(("rm -rf " + name).c_str()), 0);
+  ASSERT_TRUE(removeTree(name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

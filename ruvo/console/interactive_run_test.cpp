@@ -15,9 +15,12 @@
 #include <unicode/unistr.h>
 
 #include "resource.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
+#include "unicode_text.h"
 #include "text_breaking.h"
 
+using testing_support::numberedLines;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::RunOptions;
@@ -28,7 +31,9 @@ using testing_support::splitLines;
 using testing_support::TempDir;
 using testing_support::TerminalRunResult;
 using testing_support::writeFile;
+using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
+using testing_support::utf8;
 
 namespace {
 
@@ -58,23 +63,6 @@ const std::string echo = "[INPUT] ==> ";
 const std::string endOfInputLine =
     "ruvo: end of standard input: the licence agreement was not accepted\n";
 
-// The languages of set 3, which every fixture provides in full.
-const char* const setThree[] = {"cs", "de", "en", "es", "fr", "it", "ja",
-                                "ko", "pl", "pt", "tr", "zh", "zh_TW"};
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  return text.toUTF8String(out);
-}
-
-// Lines "<word> 01" to "<word> <to>", each with a line feed.
-std::string numberedLines(const std::string& word, int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i)
-    text += word + (i < 10 ? " 0" : " ") + std::to_string(i) + "\n";
-  return text;
-}
-
 std::vector<std::string> numberedRows(const std::string& word, int from,
                                       int to) {
   return splitLines(numberedLines(word, from, to));
@@ -97,20 +85,22 @@ class LicenseSet {
  public:
   explicit LicenseSet(int englishLines = 15, int termLines = 20) {
     mkdir(licenses().c_str(), 0755);
-    for (const char* code : setThree) {
-      std::string la, li;
-      if (std::string(code) == "en") {
-        la = numberedLines("Line", 1, englishLines - 1);
-        li = numberedLines("Line", englishLines, englishLines);
-      } else if (std::string(code) == "de") {
-        la = numberedLines("Zeile", 1, englishLines - 1);
-        li = numberedLines("Zeile", englishLines, englishLines);
-      } else {
-        la = std::string("Text ") + code + "\n";
-      }
-      writeUtf16File(licenses() + "/LA_" + code, la);
-      writeUtf16File(licenses() + "/LI_" + code, li);
-    }
+    // The word of the numbered lines; none for a language of one line.
+    auto wordOf = [](const std::string& code) -> std::string {
+      return code == "en" ? "Line" : code == "de" ? "Zeile" : "";
+    };
+    writeLicenseSet3(
+        licenses(),
+        [&](const std::string& code) {
+          const std::string word = wordOf(code);
+          return word.empty() ? "Text " + code + "\n"
+                              : numberedLines(word, 1, englishLines - 1);
+        },
+        [&](const std::string& code) {
+          const std::string word = wordOf(code);
+          return word.empty() ? std::string()
+                              : numberedLines(word, englishLines, englishLines);
+        });
     if (termLines > 0)
       writeUtf16File(licenses() + "/non_venroth_license",
                      numberedLines("Term", 1, termLines));

@@ -27,6 +27,7 @@ using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::sleepMillis;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -39,11 +40,6 @@ const char* const lp = "/usr/bin/lp";
 const char* const lpr = "/usr/bin/lpr";
 const char* const passThrough = "/usr/lib/cups/filter/gziptoany";
 const char* const queue = "ruvo";
-
-void sleepMillis(long millis) {
-  struct timespec pause = {millis / 1000, (millis % 1000) * 1000000L};
-  nanosleep(&pause, nullptr);
-}
 
 // A queue without a driver is a raw queue, and CUPS 2.4 completes a raw job
 // for a file: device without starting anything, so the file stays empty and

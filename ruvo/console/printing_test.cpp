@@ -4,7 +4,6 @@
 #include "printing.h"
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,6 +25,7 @@
 #include "terminal_geometry.h"
 #include "default_locale.h"
 #include "test_support.h"
+#include "unicode_text.h"
 #include "text_breaking.h"
 #include "text_breaking_reference_test.h"
 
@@ -33,10 +33,12 @@ using testing_support::DebugCapture;
 using testing_support::DefaultLocale;
 using testing_support::pathExists;
 using testing_support::readFile;
+using testing_support::removeTree;
 using testing_support::splitLines;
 using testing_support::TempDir;
 using testing_support::writeFile;
 using testing_support::writeUtf16File;
+using testing_support::utf8;
 
 namespace {
 
@@ -49,23 +51,8 @@ std::string printFileName(const std::string& code) {
   return "/tmp/ruvodoc_" + std::to_string(getpid()) + "_" + code + ".text";
 }
 
-int removeOne(const char* path, const struct stat*, int, struct FTW*) {
-  return remove(path);
-}
-
-// Takes away whatever stands at `path`, a directory with its content too.
-void removeEntry(const std::string& path) {
-  nftw(path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
-}
-
 icu::UnicodeString u(const std::string& utf8) {
   return icu::UnicodeString::fromUTF8(utf8);
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string bytes;
-  text.toUTF8String(bytes);
-  return bytes;
 }
 
 std::string joined(const LineList& lines) {
@@ -217,7 +204,7 @@ class PrintingTest : public ::testing::Test {
   }
   void removeLeftovers() {
     for (const char* code : allCodes)
-      removeEntry(printFileName(code));
+      removeTree(printFileName(code));
   }
 
   void writeLicense(const std::string& code, const std::string& agreement,

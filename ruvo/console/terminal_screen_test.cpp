@@ -13,26 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
+using testing_support::nowMillis;
+using testing_support::numberedLines;
 using testing_support::readFile;
+using testing_support::sleepMillis;
 using testing_support::splitLines;
 using testing_support::TempDir;
 using testing_support::writeFile;
+using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
 
 namespace {
-
-long long nowMillis() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-void sleepMillis(int millis) {
-  struct timespec ts = {millis / 1000, (millis % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 // Single quotes for /bin/sh, which tmux runs the window's command with.
 std::string shellQuoted(const std::string& text) {
@@ -205,14 +199,6 @@ class TmuxWindow {
 
 bool tmuxAvailable() { return system("tmux -V >/dev/null 2>&1") == 0; }
 
-// Lines "<word> 01" to "<word> <count>".
-std::string numberedLines(const std::string& word, int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i)
-    text += word + (i < 10 ? " 0" : " ") + std::to_string(i) + "\n";
-  return text;
-}
-
 // The number of a row "<word> NN", or 0 for any other row.
 int numberOf(const std::string& word, const std::string& row) {
   if (row.compare(0, word.size() + 1, word + " ") != 0)
@@ -223,16 +209,13 @@ int numberOf(const std::string& word, const std::string& row) {
 // A licence set of language set 3 whose every agreement is `lines`
 // numbered lines, with `terms` lines of non-Venroth terms (none for 0).
 void writeLicenseSet(const TempDir& dir, int lines, int terms) {
-  const char* const codes[] = {"cs", "de", "en", "es", "fr", "it", "ja",
-                               "ko", "pl", "pt", "tr", "zh", "zh_TW"};
-  for (const char* code : codes) {
-    writeUtf16File(dir.file(std::string("LA_") + code),
-                   numberedLines("Line", lines));
-    writeUtf16File(dir.file(std::string("LI_") + code), "");
-  }
+  writeLicenseSet3(
+      dir.path(),
+      [&](const std::string&) { return numberedLines("Line", 1, lines); },
+      [](const std::string&) { return std::string(); });
   if (terms > 0)
     writeUtf16File(dir.file("non_venroth_license"),
-                   numberedLines("Term", terms));
+                   numberedLines("Term", 1, terms));
 }
 
 std::vector<std::string> ruvoEnvironment(const std::string& lang) {

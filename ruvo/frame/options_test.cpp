@@ -4,28 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
 using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::runProgram;
+using testing_support::runRuvoProgram;
+using testing_support::unattendedRun;
 
 namespace {
-
-RunResult runRuvoWith(const std::vector<std::string>& args,
-                      RunOptions options = RunOptions()) {
-  options.env.emplace("LANG", "C.UTF-8");
-  options.env.emplace("LC_ALL", "C.UTF-8");
-  options.inputFromDevNull = true;
-  return runProgram(RUVO_BINARY, args, options);
-}
 
 // The usage text as the diagnostics of a failed parse show it, without the
 // parser's message and without the prefix of each line.
 std::string diagnosticUsage() {
   RunOptions options;
   options.env["RUVO_DEBUG"] = "";
-  RunResult failed = runRuvoWith({}, options);
+  RunResult failed = runRuvoProgram({}, unattendedRun(options));
   std::string usage;
   std::vector<std::string> lines = testing_support::splitLines(failed.err);
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -54,7 +48,7 @@ TEST(HelpAndVersion, AloneTheyAnswerOnStandardOutputWithStatusZero) {
       {"--version", "v1.2-0\n"},
   };
   for (const Case& c : cases) {
-    RunResult quiet = runRuvoWith({c.arg});
+    RunResult quiet = runRuvoProgram({c.arg}, unattendedRun());
     EXPECT_EQ(0, quiet.exitCode) << c.arg;
     EXPECT_EQ(c.out, quiet.out) << c.arg;
     EXPECT_EQ("", quiet.err) << c.arg;
@@ -62,7 +56,7 @@ TEST(HelpAndVersion, AloneTheyAnswerOnStandardOutputWithStatusZero) {
     // Diagnostics switched on change nothing: there is no run to trace.
     RunOptions debug;
     debug.env["RUVO_DEBUG"] = "";
-    RunResult loud = runRuvoWith({c.arg}, debug);
+    RunResult loud = runRuvoProgram({c.arg}, unattendedRun(debug));
     EXPECT_EQ(0, loud.exitCode) << c.arg;
     EXPECT_EQ(c.out, loud.out) << c.arg;
     EXPECT_EQ("", loud.err) << c.arg;
@@ -91,13 +85,13 @@ TEST(HelpAndVersion, WithAnyOtherArgumentTheyAreUnknownOptions) {
     std::string context = "args:";
     for (const std::string& a : c.args)
       context += " [" + a + "]";
-    RunResult result = runRuvoWith(c.args);
+    RunResult result = runRuvoProgram(c.args, unattendedRun());
     EXPECT_EQ(18, result.exitCode) << context;
     EXPECT_EQ(std::string(c.out) + "Exited with: 18\n", result.out) << context;
 
     RunOptions debug;
     debug.env["RUVO_DEBUG"] = "";
-    RunResult loud = runRuvoWith(c.args, debug);
+    RunResult loud = runRuvoProgram(c.args, unattendedRun(debug));
     EXPECT_EQ(0u, loud.err.find("DEBUG: Unknown option : "))
         << context << "\n" << loud.err;
   }

@@ -6,22 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
 using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::runRuvoProgram;
 using testing_support::TempDir;
 
 namespace {
-
-RunResult runRuvoWith(const std::vector<std::string>& args,
-                      RunOptions options = RunOptions()) {
-  options.env.emplace("LANG", "C.UTF-8");
-  options.env.emplace("LC_ALL", "C.UTF-8");
-  return runProgram(RUVO_BINARY, args, options);
-}
 
 RunOptions debugOn() {
   RunOptions options;
@@ -88,7 +83,7 @@ TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
     std::string context = "args:";
     for (const std::string& a : c.args)
       context += " [" + a + "]";
-    RunResult quiet = runRuvoWith(c.args);
+    RunResult quiet = runRuvoProgram(c.args);
     EXPECT_EQ(c.code, quiet.exitCode) << context;
     EXPECT_EQ(std::string(c.out) + "Exited with: " + std::to_string(c.code) +
                   "\n",
@@ -96,7 +91,7 @@ TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
         << context;
     EXPECT_EQ("", quiet.err) << context;
 
-    RunResult loud = runRuvoWith(c.args, debugOn());
+    RunResult loud = runRuvoProgram(c.args, debugOn());
     EXPECT_EQ(c.code, loud.exitCode) << context;
     EXPECT_EQ("DEBUG: " + std::string(c.message) + "\n" + usageText, loud.err)
         << context;
@@ -107,7 +102,7 @@ TEST(CommandLine, AcceptedOptionsReachTheRun) {
   TempDir dir;
   // A full command line with every option that takes a value; -t 5 makes
   // the run record at once, so success shows that all were understood.
-  RunResult result = runRuvoWith(
+  RunResult result = runRuvoProgram(
       {"-show_exit_code", "-langset", "3x", "-l", dir.path(), "-s",
        dir.file("status"), "-m", dir.file("master"), "-setlang", "en",
        "-cmdlog", dir.file("cmd"), "-dimout", dir.file("dim"), "-t", "5"});
@@ -119,7 +114,7 @@ TEST(CommandLine, AcceptedOptionsReachTheRun) {
 
 TEST(Diagnostics, StartLinesNameTheVersionAndEveryArgument) {
   TempDir dir;
-  RunResult result = runRuvoWith(
+  RunResult result = runRuvoProgram(
       {"-l", dir.path(), "-s", dir.file("st"), "-t", "5"}, debugOn());
   std::vector<std::string> lines = testing_support::splitLines(result.err);
   ASSERT_GE(lines.size(), 2u);
@@ -165,7 +160,7 @@ TEST(Diagnostics, DebugOptionChoosesTheFile) {
     unlink(second.c_str());
     RunOptions options;
     options.env = c.env;
-    RunResult result = runRuvoWith(c.args, options);
+    RunResult result = runRuvoProgram(c.args, options);
     EXPECT_EQ(c.args.size() == 2 && c.args[1] == "-l" ? 18 : 17,
               result.exitCode)
         << c.what;
@@ -181,7 +176,7 @@ TEST(Diagnostics, DebugFileIsTruncated) {
   testing_support::writeFile(log, std::string(5000, 'x') + "\n");
   RunOptions options;
   options.env["RUVO_DEBUG"] = log;
-  runRuvoWith({}, options);
+  runRuvoProgram({}, options);
   EXPECT_EQ("DEBUG: Options -l and -s are mandatory\n" + usageText,
             readFile(log));
 }
@@ -190,10 +185,10 @@ TEST(Diagnostics, UnwritableDebugFileChangesNothing) {
   TempDir dir;
   RunOptions full;
   full.env["RUVO_DEBUG"] = "/dev/full";
-  RunResult withFull = runRuvoWith(
+  RunResult withFull = runRuvoProgram(
       {"-l", dir.path(), "-s", dir.file("st"), "-show_exit_code"}, full);
-  RunResult without =
-      runRuvoWith({"-l", dir.path(), "-s", dir.file("st"), "-show_exit_code"});
+  RunResult without = runRuvoProgram(
+      {"-l", dir.path(), "-s", dir.file("st"), "-show_exit_code"});
   EXPECT_EQ(without.exitCode, withFull.exitCode);
   EXPECT_EQ(without.out, withFull.out);
   // Once the file has failed, the lines go to standard error instead.
@@ -209,7 +204,7 @@ TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
                                    dir.file("st")};
   // An earlier acceptance is recorded again; without licence files the
   // copies fail, so the run reports 15 with its exit line.
-  RunResult result = runRuvoWith(args);
+  RunResult result = runRuvoProgram(args);
   EXPECT_EQ(15, result.exitCode);
   EXPECT_EQ("Exited with: 15\n", result.out);
 }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
+#include "unicode_text.h"
 
 using testing_support::DebugCapture;
+using testing_support::utf8;
 
 namespace {
 
@@ -61,12 +63,6 @@ const LanguageFacts languages[] = {
     {"zh_TW", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87",
      "\xE5\x88\x97\xE5\x8D\xB0", {"12", "18", "16"}},
 };
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
 
 std::vector<std::string> digitRuns(const std::string& s) {
   std::vector<std::string> runs;

@@ -26,9 +26,10 @@ using testing_support::earlierStatusText;
 using testing_support::listDirectory;
 using testing_support::pathExists;
 using testing_support::readFile;
-using testing_support::recordRunOptions;
+using testing_support::unattendedRun;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::runSet3Unattended;
 using testing_support::runProgram;
 using testing_support::set3Arguments;
 using testing_support::splitLines;
@@ -60,7 +61,7 @@ RunResult runTraced(const std::vector<std::string>& straceArgs,
   args.insert(args.end(), straceArgs.begin(), straceArgs.end());
   args.push_back(RUVO_BINARY);
   args.insert(args.end(), ruvoArgs.begin(), ruvoArgs.end());
-  RunOptions options = recordRunOptions();
+  RunOptions options = unattendedRun();
   // LeakSanitizer cannot work in a traced process; the sanitizer build's
   // other checks still run.
   options.env["ASAN_OPTIONS"] = "detect_leaks=0";
@@ -466,11 +467,8 @@ TEST(PowerLoss, ImageTakenRightAfterAnAcceptanceHoldsTheWholeRecord) {
     GTEST_SKIP() << fs.problem() << "; the power-loss test did not run";
   }
   TaggedLicenseSet licenses("new", 20000);
-  RunResult run = runProgram(
-      RUVO_BINARY,
-      set3Arguments(licenses.path(), fs.mountPoint() + "/new/status",
-                    {"-t", "5"}),
-      recordRunOptions());
+  RunResult run = runSet3Unattended(
+      licenses.path(), fs.mountPoint() + "/new/status", {"-t", "5"});
   ASSERT_EQ(9, run.exitCode) << run.err;
   // What a power cut leaves: the blocks the loop device has received, read
   // from the image at once, before the kernel writes back anything else.

@@ -13,21 +13,22 @@
 
 #include <gtest/gtest.h>
 
-#include "language_set.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
+using testing_support::earlierStatusText;
+using testing_support::paddedTo;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::runProgram;
+using testing_support::runRuvoProgram;
+using testing_support::set3Arguments;
 using testing_support::TempDir;
 using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using testing_support::writeLicenseSet3;
 
 namespace {
-
-const char* const earlierStatus = "#Mon Jan 05 10:00:00 UTC 2026\nStatus=9\n";
 
 // A tmpfs of 64 KiB mounted on a fresh directory for the object's lifetime;
 // unmounted on destruction, also when an assertion failed.
@@ -79,28 +80,25 @@ class SmallFileSystem {
                   "rights); the full and read-only file systems are not " \
                   "tested"
 
-// Set 3 with agreements of `agreementBytes` characters each.
-void writeLicenseSet3(const TempDir& dir, size_t agreementBytes) {
-  for (const LanguageEntry& entry : languageTable3) {
-    std::string code = entry.code;
-    std::string text = "Agreement " + code + "\n";
-    while (text.size() < agreementBytes)
-      text += "Terms and conditions of use.\n";
-    ASSERT_TRUE(writeUtf16File(dir.file("LA_" + code), text));
-    ASSERT_TRUE(writeUtf16File(dir.file("LI_" + code), "Information\n"));
-  }
+// Set 3 with agreements of at least `agreementBytes` bytes each.
+bool writePaddedSet3(const TempDir& dir, size_t agreementBytes) {
+  return writeLicenseSet3(
+      dir.path(),
+      [&](const std::string& code) {
+        return paddedTo("Agreement " + code + "\n", agreementBytes,
+                        "Terms and conditions of use.\n");
+      },
+      [](const std::string&) { return std::string("Information\n"); });
 }
 
+// A run over set 3 that is given `input` for its answers.
 RunResult runRuvo(const TempDir& licenses, const std::string& status,
-                  std::vector<std::string> extra, const std::string& input) {
-  std::vector<std::string> args = {"-l", licenses.path(), "-s", status,
-                                   "-langset", "3"};
-  args.insert(args.end(), extra.begin(), extra.end());
+                  const std::vector<std::string>& extra,
+                  const std::string& input) {
   RunOptions options;
-  options.env["LANG"] = "C.UTF-8";
-  options.env["LC_ALL"] = "C.UTF-8";
   options.input = input;
-  return runProgram(RUVO_BINARY, args, options);
+  return runRuvoProgram(set3Arguments(licenses.path(), status, extra),
+                        options);
 }
 
 // An acceptance from the command line and one from the dialog.
@@ -122,15 +120,15 @@ TEST(FullDisk, CopiesThatDoNotFitFailTheRecordAndKeepTheEarlierOne) {
     SKIP_UNLESS_MOUNTED(fs);
     TempDir licenses;
     // 13 copies of 8 KiB each cannot fit in 64 KiB.
-    writeLicenseSet3(licenses, 8 * 1024);
+    ASSERT_TRUE(writePaddedSet3(licenses, 8 * 1024));
     ASSERT_EQ(mkdir(fs.file("license").c_str(), 0755), 0);
-    ASSERT_TRUE(writeFile(fs.file("license/status.dat"), earlierStatus));
+    ASSERT_TRUE(writeFile(fs.file("license/status.dat"), earlierStatusText()));
 
     RunResult run =
         runRuvo(licenses, fs.path(), acceptance.extra, acceptance.input);
     EXPECT_EQ(run.exitCode, 15);
     EXPECT_NE(run.out.find("Exited with: 15\n"), std::string::npos);
-    EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatus);
+    EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatusText());
   }
 }
 
@@ -138,7 +136,7 @@ TEST(FullDisk, StatusFileThatDoesNotFitIsNotLeftBehind) {
   SmallFileSystem fs;
   SKIP_UNLESS_MOUNTED(fs);
   TempDir licenses;
-  writeLicenseSet3(licenses, 100);
+  ASSERT_TRUE(writePaddedSet3(licenses, 100));
   // A first recording puts every copy in place; with status.dat gone and
   // the rest of the space taken, the copies are rewritten in the space they
   // had and only the new status.dat finds none.
@@ -177,13 +175,14 @@ TEST(ReadOnlyStatusPath, NeverRecordsAnAcceptance) {
     SmallFileSystem fs;
     SKIP_UNLESS_MOUNTED(fs);
     TempDir licenses;
-    writeLicenseSet3(licenses, 100);
+    ASSERT_TRUE(writePaddedSet3(licenses, 100));
     if (c.earlierRecord) {
       ASSERT_EQ(mkdir(fs.file("license").c_str(), 0755), 0);
-      ASSERT_TRUE(writeFile(fs.file("license/status.dat"), earlierStatus));
+      ASSERT_TRUE(
+          writeFile(fs.file("license/status.dat"), earlierStatusText()));
     }
     if (c.installerStatus) {
-      ASSERT_TRUE(writeFile(fs.file("status.dat"), earlierStatus));
+      ASSERT_TRUE(writeFile(fs.file("status.dat"), earlierStatusText()));
     }
     ASSERT_TRUE(fs.makeReadOnly());
 
@@ -193,7 +192,7 @@ TEST(ReadOnlyStatusPath, NeverRecordsAnAcceptance) {
     EXPECT_EQ(run.out,
               "Exited with: " + std::to_string(c.exitCode) + "\n");
     if (c.earlierRecord) {
-      EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatus);
+      EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatusText());
     }
   }
 }

@@ -12,45 +12,26 @@
 #include <gtest/gtest.h>
 
 #include "codepage_file.h"
-#include "language_set.h"
 #include "license_context.h"
 #include "status_recording.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
 using testing_support::ByteOrder;
+using testing_support::earlierStatusText;
 using testing_support::pathExists;
 using testing_support::readFile;
-using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::runProgram;
+using testing_support::runSet3Unattended;
 using testing_support::TempDir;
 using testing_support::writeFile;
+using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
 
 namespace {
 
 const char* const missingLine =
     "Error: License agreement file missing. Aborted.\n";
-const char* const earlierStatus = "#Mon Jan 05 10:00:00 UTC 2026\nStatus=9\n";
-
-// Both files of every language of set 3.
-void writeLicenseSet3(const TempDir& dir) {
-  for (const LanguageEntry& entry : languageTable3) {
-    std::string code = entry.code;
-    ASSERT_TRUE(writeUtf16File(dir.file("LA_" + code), "Agreement " + code +
-                                                           "\n"));
-    ASSERT_TRUE(writeUtf16File(dir.file("LI_" + code), "Information\n"));
-  }
-}
-
-RunResult runRuvo(const std::vector<std::string>& args) {
-  RunOptions options;
-  options.env["LANG"] = "C.UTF-8";
-  options.env["LC_ALL"] = "C.UTF-8";
-  options.inputFromDevNull = true;
-  options.timeoutSeconds = 30;
-  return runProgram(RUVO_BINARY, args, options);
-}
 
 // What stands in the licence directory instead of a licence file.
 enum class Entry { directory, fifo, danglingLink };
@@ -84,7 +65,7 @@ void plant(Entry entry, const std::string& path) {
 
 class NotALicenseFile : public ::testing::TestWithParam<Entry> {
  protected:
-  void SetUp() override { writeLicenseSet3(licenses); }
+  void SetUp() override { ASSERT_TRUE(writeLicenseSet3(licenses.path())); }
   std::string licenseDir() const { return status.file("license"); }
 
   TempDir licenses;
@@ -93,8 +74,7 @@ class NotALicenseFile : public ::testing::TestWithParam<Entry> {
 
 TEST_P(NotALicenseFile, CountsAsMissingWithoutWaiting) {
   plant(GetParam(), licenses.file("LA_de"));
-  RunResult run = runRuvo(
-      {"-l", licenses.path(), "-s", status.path(), "-langset", "3"});
+  RunResult run = runSet3Unattended(licenses.path(), status.path());
   EXPECT_EQ(run.exitCode, 11);
   EXPECT_EQ(run.out, std::string(missingLine) + "Exited with: 11\n");
   EXPECT_FALSE(pathExists(licenseDir()));
@@ -102,8 +82,7 @@ TEST_P(NotALicenseFile, CountsAsMissingWithoutWaiting) {
 
 TEST_P(NotALicenseFile, OfTheCurrentLanguageCountsAsMissing) {
   plant(GetParam(), licenses.file("LI_en"));
-  RunResult run = runRuvo(
-      {"-l", licenses.path(), "-s", status.path(), "-langset", "3"});
+  RunResult run = runSet3Unattended(licenses.path(), status.path());
   EXPECT_EQ(run.exitCode, 11);
   EXPECT_EQ(run.out, std::string(missingLine) + "Exited with: 11\n");
 }
@@ -111,20 +90,20 @@ TEST_P(NotALicenseFile, OfTheCurrentLanguageCountsAsMissing) {
 TEST_P(NotALicenseFile, AsAnAgreementFailsTheRecordAndKeepsTheEarlierOne) {
   plant(GetParam(), licenses.file("LA_ja"));
   ASSERT_EQ(mkdir(licenseDir().c_str(), 0755), 0);
-  ASSERT_TRUE(writeFile(licenseDir() + "/status.dat", earlierStatus));
-  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
-                           "-langset", "3", "-t", "5"});
+  ASSERT_TRUE(writeFile(licenseDir() + "/status.dat", earlierStatusText()));
+  RunResult run =
+      runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 15);
   EXPECT_EQ(run.out, "Exited with: 15\n");
-  EXPECT_EQ(readFile(licenseDir() + "/status.dat"), earlierStatus);
+  EXPECT_EQ(readFile(licenseDir() + "/status.dat"), earlierStatusText());
 }
 
 TEST_P(NotALicenseFile, AsInformationOrTermsIsLeftOutOfTheRecord) {
   plant(GetParam(), licenses.file("LI_fr"));
   plant(GetParam(), licenses.file("non_venroth_license"));
   plant(GetParam(), licenses.file("notices"));
-  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
-                           "-langset", "3", "-t", "5"});
+  RunResult run =
+      runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 9);
   EXPECT_EQ(readFile(licenseDir() + "/French.txt"), "Agreement fr\n");
   EXPECT_FALSE(pathExists(licenseDir() + "/non_venroth_license.txt"));
@@ -155,13 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LicenseFiles, LinkToAFileIsFollowed) {
   TempDir licenses, status;
-  writeLicenseSet3(licenses);
+  ASSERT_TRUE(writeLicenseSet3(licenses.path()));
   ASSERT_EQ(rename(licenses.file("LA_it").c_str(),
                    licenses.file("real_LA_it").c_str()),
             0);
   ASSERT_EQ(symlink("real_LA_it", licenses.file("LA_it").c_str()), 0);
-  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
-                           "-langset", "3", "-t", "5"});
+  RunResult run =
+      runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 9);
   EXPECT_EQ(readFile(status.file("license/Italian.txt")),
             "Agreement it\nInformation\n");
@@ -169,7 +148,7 @@ TEST(LicenseFiles, LinkToAFileIsFollowed) {
 
 TEST(LicenseFiles, OfSeveralMegabytesAreLoadedAndCopiedWhole) {
   TempDir licenses, status;
-  writeLicenseSet3(licenses);
+  ASSERT_TRUE(writeLicenseSet3(licenses.path()));
   std::string line = "All work and no play makes a long agreement.\n";
   std::string text;
   while (text.size() < 3 * 1024 * 1024)
@@ -182,8 +161,8 @@ TEST(LicenseFiles, OfSeveralMegabytesAreLoadedAndCopiedWhole) {
   EXPECT_EQ(static_cast<size_t>(loaded.length()),
             text.size() + std::string("Information\n").size());
 
-  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
-                           "-langset", "3", "-t", "5"});
+  RunResult run =
+      runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 9);
   EXPECT_EQ(readFile(status.file("license/English.txt")),
             text + "Information\n");
@@ -208,14 +187,14 @@ TEST(LicenseFiles, WithoutAByteOrderMarkAreReadAsBigEndian) {
 
 TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
   TempDir licenses, status;
-  writeLicenseSet3(licenses);
+  ASSERT_TRUE(writeLicenseSet3(licenses.path()));
   // U+1F600 and U+20000: each two surrogate units in the file.
   const std::string text = "Smile \xF0\x9F\x98\x80 and \xF0\xA0\x80\x80.\n";
   ASSERT_TRUE(writeUtf16File(licenses.file("LA_zh"), text));
   ASSERT_TRUE(writeUtf16File(licenses.file("notices"), text,
                              ByteOrder::bigEndian));
-  RunResult run = runRuvo({"-l", licenses.path(), "-s", status.path(),
-                           "-langset", "3", "-t", "5"});
+  RunResult run =
+      runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 9);
   EXPECT_EQ(readFile(status.file("license/Chinese.txt")),
             text + "Information\n");

@@ -7,6 +7,7 @@
 #include "debug_capture.h"
 #include "default_locale.h"
 #include "test_support.h"
+#include "unicode_text.h"
 
 using testing_support::ByteOrder;
 using testing_support::DebugCapture;
@@ -17,6 +18,7 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
 using testing_support::writeUtf16File;
+using testing_support::utf8;
 
 namespace {
 
@@ -24,12 +26,6 @@ void writePair(const TempDir& dir, const std::string& code,
                const std::string& agreement, const std::string& information) {
   writeUtf16File(dir.file("LA_" + code), agreement);
   writeUtf16File(dir.file("LI_" + code), information, ByteOrder::bigEndian);
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
 }
 
 TEST(LicenseContext, ChoosesTheResourceOfTheDefaultLocale) {

@@ -22,11 +22,11 @@ using testing_support::earlierStatusText;
 using testing_support::listDirectory;
 using testing_support::pathExists;
 using testing_support::readFile;
-using testing_support::recordRunOptions;
+using testing_support::unattendedRun;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::runSet3Unattended;
 using testing_support::runProgram;
-using testing_support::set3Arguments;
 using testing_support::TaggedLicenseSet;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -163,12 +163,9 @@ TEST(PlantedStatusEntry, SettlesEveryKindAtBothNames) {
     struct stat before;
     ASSERT_EQ(0, lstat(status.file(c.where).c_str(), &before));
 
-    RunResult run = runProgram(
-        RUVO_BINARY,
-        set3Arguments(licenses.path(), status.path(),
+    RunResult run = runSet3Unattended(licenses.path(), status.path(),
                       c.preset ? std::vector<std::string>{"-t", "5"}
-                               : std::vector<std::string>{}),
-        recordRunOptions());
+                               : std::vector<std::string>{});
 
     EXPECT_EQ(c.exitCode, run.exitCode) << run.out << run.err;
     EXPECT_EQ(outsideBefore, snapshot(outside.path()));
@@ -225,10 +222,8 @@ class ForeignStatusPath : public ::testing::Test {
   std::string secret() const { return outside.file("secret"); }
 
   RunResult runRecord() {
-    return runProgram(RUVO_BINARY,
-                      set3Arguments(licenses.path(), status(),
-                                    {"-t", "5", "-m", master()}),
-                      recordRunOptions());
+    return runSet3Unattended(licenses.path(), status(),
+                                    {"-t", "5", "-m", master()});
   }
 
   TempDir top, outside;
@@ -292,7 +287,7 @@ TEST(ConcurrentRuns, ReadersAlwaysFindTheRecordAndEveryFileIsOneWriters) {
       "  i=$((i + 1));"
       " done; wait";
   TempDir out;
-  RunOptions options = recordRunOptions();
+  RunOptions options = unattendedRun();
   options.env["RUVO"] = RUVO_BINARY;
   options.env["FIRST"] = first.path();
   options.env["SECOND"] = second.path();
@@ -322,7 +317,7 @@ TEST(ConcurrentRuns, ReadersAlwaysFindTheRecordAndEveryFileIsOneWriters) {
 RunResult runRecordUnder(const std::string& limit,
                          const TaggedLicenseSet& licenses,
                          const TempDir& status) {
-  RunOptions options = recordRunOptions();
+  RunOptions options = unattendedRun();
   options.env["RUVO"] = RUVO_BINARY;
   return runProgram(
       "/bin/sh",
@@ -362,7 +357,7 @@ TEST(ProcessLimits, PermissiveUmaskStillGivesAReadOnlyRecord) {
 TEST(ProcessLimits, GoneReaderOfTheExitLineChangesNoResult) {
   TaggedLicenseSet licenses("new", 64);
   TempDir status;
-  RunOptions options = recordRunOptions();
+  RunOptions options = unattendedRun();
   options.env["RUVO"] = RUVO_BINARY;
   // The reader closes the pipe before ruvo writes its exit line; the shell
   // reports ruvo's own exit status.

@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "debug_capture.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 
 using testing_support::ByteOrder;
@@ -18,7 +19,9 @@ using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::runRuvoProgram;
 using testing_support::TempDir;
+using testing_support::unattendedRun;
 using testing_support::writeFile;
 using testing_support::writeUtf16File;
 
@@ -50,14 +53,6 @@ void writeLicenseSet(const TempDir& dir) {
     writeUtf16File(dir.file(std::string("LI_") + code), informationOf(code),
                    order);
   }
-}
-
-RunResult runRuvo(const std::vector<std::string>& args,
-                  const std::string& lang = "C.UTF-8") {
-  RunOptions options;
-  options.env["LANG"] = lang;
-  options.inputFromDevNull = true;
-  return runProgram(RUVO_BINARY, args, options);
 }
 
 bool isDigits(const std::string& s, size_t n) {
@@ -165,7 +160,7 @@ TEST(Recording, PresetAcceptanceWritesEveryCopyAndTheStatus) {
       args.push_back("-langset");
       args.push_back(c.langset);
     }
-    RunResult result = runRuvo(args);
+    RunResult result = runRuvoProgram(args, unattendedRun());
     EXPECT_EQ(9, result.exitCode);
     EXPECT_EQ("", result.out);
     std::string dir = status.file("license");
@@ -191,9 +186,12 @@ TEST(Recording, PresetAcceptanceWritesEveryCopyAndTheStatus) {
 TEST(Recording, LocaleVariablesChooseTheLanguageNotTheCodepage) {
   TempDir licenses, status;
   writeLicenseSet(licenses);
-  RunResult result = runRuvo(
-      {"-l", licenses.path(), "-s", status.path(), "-t", "5"},
-      "ja_JP.EUC-JP");
+  RunOptions japanese;
+  japanese.env["LANG"] = "ja_JP.EUC-JP";
+  japanese.env["LC_ALL"] = "ja_JP.EUC-JP";
+  RunResult result =
+      runRuvoProgram({"-l", licenses.path(), "-s", status.path(), "-t", "5"},
+                     unattendedRun(japanese));
   EXPECT_EQ(9, result.exitCode);
   EXPECT_EQ(agreementOf("ja") + informationOf("ja"),
             readFile(status.file("license/Japanese.txt")));
@@ -205,7 +203,8 @@ TEST(Recording, EarlierAcceptanceIsRecognisedAndRewritten) {
   writeLicenseSet(licenses);
   mkdir(status.file("license").c_str(), 0755);
   writeFile(status.file("license/status.dat"), "#old\nStatus=9\n");
-  RunResult result = runRuvo({"-l", licenses.path(), "-s", status.path()});
+  RunResult result = runRuvoProgram(
+      {"-l", licenses.path(), "-s", status.path()}, unattendedRun());
   EXPECT_EQ(9, result.exitCode);
   EXPECT_EQ("", result.out);
   EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
@@ -216,8 +215,9 @@ TEST(Recording, MasterStatusCountsOnlyWithTheMasterOption) {
   TempDir licenses, status, master;
   writeLicenseSet(licenses);
   writeFile(master.file("status.dat"), "Status=9\n");
-  RunResult with = runRuvo({"-l", licenses.path(), "-s", status.path(), "-m",
-                            master.path(), "-show_exit_code"});
+  RunResult with = runRuvoProgram({"-l", licenses.path(), "-s", status.path(),
+                                   "-m", master.path(), "-show_exit_code"},
+                                  unattendedRun());
   EXPECT_EQ(9, with.exitCode);
   EXPECT_EQ("Exited with: 9\n", with.out);
   EXPECT_TRUE(isWellFormedStatus(readFile(master.file("status.dat"))));
@@ -229,8 +229,8 @@ TEST(Recording, UnwritableMasterPathDoesNotStopTheRecord) {
   writeLicenseSet(licenses);
   writeFile(status.file("plain"), "x");
   RunResult result =
-      runRuvo({"-l", licenses.path(), "-s", status.path(), "-m",
-               status.file("plain/master"), "-t", "5"});
+      runRuvoProgram({"-l", licenses.path(), "-s", status.path(), "-m",
+               status.file("plain/master"), "-t", "5"}, unattendedRun());
   EXPECT_EQ(9, result.exitCode);
   EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
 }
@@ -242,8 +242,8 @@ TEST(Recording, FailedCopyKeepsTheOlderStatus) {
   writeFile(status.file("license/status.dat"), "#older\nStatus=9\n");
   // A directory where a copy must go makes that copy fail.
   mkdir(status.file("license/German.txt").c_str(), 0755);
-  RunResult result =
-      runRuvo({"-l", licenses.path(), "-s", status.path(), "-t", "5"});
+  RunResult result = runRuvoProgram(
+      {"-l", licenses.path(), "-s", status.path(), "-t", "5"}, unattendedRun());
   EXPECT_EQ(15, result.exitCode);
   EXPECT_EQ("Exited with: 15\n", result.out);
   EXPECT_EQ("#older\nStatus=9\n", readFile(status.file("license/status.dat")));
@@ -271,8 +271,8 @@ TEST(Recording, MissingInformationFile) {
                            licenses.file("LI_de") + "\n"));
   EXPECT_FALSE(pathExists(status.file("license")));
   // A reported acceptance copies the agreement alone.
-  RunResult preset =
-      runRuvo({"-l", licenses.path(), "-s", status.path(), "-t", "5"});
+  RunResult preset = runRuvoProgram(
+      {"-l", licenses.path(), "-s", status.path(), "-t", "5"}, unattendedRun());
   EXPECT_EQ(9, preset.exitCode);
   EXPECT_EQ(agreementOf("de"), readFile(status.file("license/German.txt")));
 }
@@ -281,13 +281,14 @@ TEST(Recording, StatusPathProblemsStopTheRunFirst) {
   TempDir licenses, status;
   writeLicenseSet(licenses);
   writeFile(status.file("plain"), "x");
-  RunResult throughFile = runRuvo(
-      {"-l", licenses.path(), "-s", status.file("plain/st"), "-t", "5"});
+  RunResult throughFile = runRuvoProgram(
+      {"-l", licenses.path(), "-s", status.file("plain/st"), "-t", "5"},
+      unattendedRun());
   EXPECT_EQ(20, throughFile.exitCode);
   EXPECT_EQ("Exited with: 20\n", throughFile.out);
   // Even root cannot create a file in /proc/1.
-  RunResult unwritable =
-      runRuvo({"-l", licenses.path(), "-s", "/proc/1", "-t", "5"});
+  RunResult unwritable = runRuvoProgram(
+      {"-l", licenses.path(), "-s", "/proc/1", "-t", "5"}, unattendedRun());
   EXPECT_EQ(21, unwritable.exitCode);
   EXPECT_EQ("Exited with: 21\n", unwritable.out);
 }
