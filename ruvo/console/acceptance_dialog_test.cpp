@@ -17,12 +17,14 @@
 #include "license_context.h"
 #include "options.h"
 #include "test_support.h"
+#include "unicode_text.h"
 
 using testing_support::DebugCapture;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::splitLines;
 using testing_support::TempDir;
+using testing_support::utf8;
 using testing_support::writeUtf16File;
 
 namespace {
@@ -36,11 +38,6 @@ const std::string germanContinue =
     "Lizenzvereinbarung fortzusetzen, oder geben Sie eine der folgenden "
     "Optionen ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung "
     "ablehnen, \"99\" Zur\u00fcck zur vorherigen Anzeige";
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  return text.toUTF8String(out);
-}
 
 // ICU's default locale, the dialog's streams, the screen size and the option
 // state, all set for one test and put back afterwards.

@@ -13,20 +13,16 @@
 #include "license_context.h"
 #include "options.h"
 #include "test_support.h"
+#include "unicode_text.h"
 #include "text_breaking_reference_test.h"
 
 namespace {
 
 using testing_support::TempDir;
+using testing_support::utf8;
 
 icu::UnicodeString u(const std::string& utf8) {
   return icu::UnicodeString::fromUTF8(utf8);
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string bytes;
-  text.toUTF8String(bytes);
-  return bytes;
 }
 
 std::vector<std::string> utf8Lines(const LineList& lines) {
