@@ -20,6 +20,8 @@ struct Prose {
 };
 
 const Prose& proseOf(const std::string& kind, bool& found) {
+  // The word lists are laid out as tables, by hand.
+  // clang-format off
   static const Prose english{
       {"the",        "software",   "licence",      "agreement",
        "of",         "and",        "to",           "you",
@@ -55,6 +57,7 @@ const Prose& proseOf(const std::string& kind, bool& found) {
       {"😀", "👍", "👍🏽", "🎉", "✅", "🇯🇵", "🇩🇪", "👩‍💻", "❤️", "🚀", "📄",
        "licence", "terms"},
       " ", ", ", ". ", 3, 5};
+  // clang-format on
   found = true;
   if (kind == "english_prose")
     return english;
@@ -143,9 +146,8 @@ bool makeOneWordLines(int units, icu::UnicodeString& text) {
 }  // namespace
 
 std::vector<std::string> benchTextKinds() {
-  return {"english_prose",  "japanese_prose", "chinese_prose",
-          "korean_prose",   "emoji_prose",    "one_word_lines",
-          "blank_lines",    "unbroken_word"};
+  return {"english_prose", "japanese_prose", "chinese_prose", "korean_prose",
+          "emoji_prose",   "one_word_lines", "blank_lines",   "unbroken_word"};
 }
 
 bool makeBenchText(const std::string& kind, int units,

@@ -270,15 +270,14 @@ void registerCases() {
 
 void printSummary() {
   std::printf("\nmedians of %d runs, each figure in a fresh process\n", runs);
-  std::printf("\n%-28s %12s %12s %7s %9s %8s  %s\n", "case",
-              "breakText ms", "iterator ms", "ratio", "cpu ratio", "faults",
-              "within 1.5x");
+  std::printf("\n%-28s %12s %12s %7s %9s %8s  %s\n", "case", "breakText ms",
+              "iterator ms", "ratio", "cpu ratio", "faults", "within 1.5x");
   for (const Figures& f : allFigures())
     std::printf("%-28s %12.2f %12.2f %7.2f %9.2f %8.0f  %s\n", f.name.c_str(),
                 f.breakMs, f.iteratorMs, f.ratio, f.cpuRatio, f.faults,
                 f.ratio <= timeTarget ? "yes" : "NO");
-  std::printf("\n%-28s %12s %12s %7s  %s\n", "memory of the lines",
-              "list MB", "UTF-16 MB", "ratio", "within 2.5x");
+  std::printf("\n%-28s %12s %12s %7s  %s\n", "memory of the lines", "list MB",
+              "UTF-16 MB", "ratio", "within 2.5x");
   for (const Figures& f : allFigures()) {
     if (f.listBytes <= 0) {
       std::printf("%-28s %12s\n", f.name.c_str(), "not measured");

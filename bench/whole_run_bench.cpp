@@ -5,10 +5,10 @@
 // there because its standard input is at its end (exit 3). The floor is
 // `less -F` of the same text as UTF-8: on a pipe it passes the whole text
 // through. ruvo reads the whole text before its first screen, and breaks
-// it only as far as the screens shown reach. Both write to a pipe that this program drains; less also runs
-// with its output on /dev/null, the cheapest place it can write to, for a
-// stricter floor. The three take turns at going first; the first round
-// only warms the caches.
+// it only as far as the screens shown reach. Both write to a pipe that this
+// program drains; less also runs with its output on /dev/null, the cheapest
+// place it can write to, for a stricter floor. The three take turns at going
+// first; the first round only warms the caches.
 //
 // Peak memory: the largest resident size of an accepting run that pages
 // to the end of the text first (Enter on every screen, then 1), so that
@@ -114,8 +114,8 @@ Outcome run(const Command& command) {
       int in = open(command.input.c_str(), O_RDONLY);
       int out = command.outputToPipe ? output[1] : open(discard, O_WRONLY);
       int err = open(discard, O_WRONLY);
-      if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 ||
-          dup2(out, 1) < 0 || dup2(err, 2) < 0)
+      if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+          dup2(err, 2) < 0)
         _exit(127);
       close(output[0]);
       close(output[1]);
@@ -223,9 +223,8 @@ bool makeLicenseSet(const fs::path& directory, const std::string& language,
                  directory.c_str());
     return false;
   }
-  text.append(icu::UnicodeString(information.data(),
-                                 static_cast<int32_t>(information.size()),
-                                 "UTF-16"));
+  text.append(icu::UnicodeString(
+      information.data(), static_cast<int32_t>(information.size()), "UTF-16"));
   shown.clear();
   text.toUTF8String(shown);
   return true;
@@ -289,8 +288,8 @@ bool timeFirstScreen(const fs::path& work, const std::string& language,
                    "%s %ld MB: ruvo ended with %d, less with %d after %zu of "
                    "%zu bytes and %d\n",
                    language.c_str(), megabytes, outcomes[0].exitCode,
-                   outcomes[1].exitCode, outcomes[1].outputBytes,
-                   shown.size(), outcomes[2].exitCode);
+                   outcomes[1].exitCode, outcomes[1].outputBytes, shown.size(),
+                   outcomes[2].exitCode);
       return false;
     }
     if (round > 0)
@@ -314,8 +313,8 @@ struct PeakMemory {
 };
 
 bool measureAcceptingRun(const fs::path& work, const std::string& language,
-                         const std::string& kind, long megabytes,
-                         int columns, int runs, PeakMemory& figures) {
+                         const std::string& kind, long megabytes, int columns,
+                         int runs, PeakMemory& figures) {
   fs::path set = work / "set_peak";
   fs::path answer = work / "answer";
   // Screens of `rows` rows hold well over rowsOfText lines each whatever
@@ -328,10 +327,10 @@ bool measureAcceptingRun(const fs::path& work, const std::string& language,
     std::string shown;
     const long units = megabytes * megabyte / 2;
     if (!makeLicenseSet(set, language, kind, megabytes, shown) ||
-        !writeFile(answer,
-                   std::string(static_cast<size_t>(units / rowsOfText + 2),
-                               '\n') +
-                       "1\n"))
+        !writeFile(
+            answer,
+            std::string(static_cast<size_t>(units / rowsOfText + 2), '\n') +
+                "1\n"))
       return false;
   }
   std::vector<double> resident, times;
@@ -371,8 +370,8 @@ void printFigures(int runs, int peakRuns,
   std::printf("%-10s %8s %8s %7s  %-11s %13s %7s\n", "licence", "ruvo ms",
               "less ms", "ratio", "within 1.5x", "less>null ms", "ratio");
   for (const FirstScreen& f : screens)
-    std::printf("%-10s %8.1f %8.1f %7.2f  %-11s %13.1f %7.2f\n",
-                f.name.c_str(), f.ruvoMs, f.lessMs, f.ruvoMs / f.lessMs,
+    std::printf("%-10s %8.1f %8.1f %7.2f  %-11s %13.1f %7.2f\n", f.name.c_str(),
+                f.ruvoMs, f.lessMs, f.ruvoMs / f.lessMs,
                 f.ruvoMs / f.lessMs <= firstScreenTarget ? "yes" : "NO",
                 f.lessToNullMs, f.ruvoMs / f.lessToNullMs);
   std::printf("\ngrowth from 1 MB to 4 MB (4.00 is linear)\n");
@@ -386,8 +385,8 @@ void printFigures(int runs, int peakRuns,
       "\npeak resident size of a run paged to the end and accepted, medians "
       "of %d runs\n\n",
       peakRuns);
-  std::printf("%-36s %9s %9s %7s %9s  %s\n", "licence", "UTF-16 MB",
-              "peak MB", "ratio", "run ms", "within 4x");
+  std::printf("%-36s %9s %9s %7s %9s  %s\n", "licence", "UTF-16 MB", "peak MB",
+              "ratio", "run ms", "within 4x");
   for (const PeakMemory& p : peaks) {
     double ratio = p.maxResidentBytes / p.utf16Bytes;
     std::printf("%-36s %9.1f %9.1f %7.2f %9.0f  %s\n", p.name.c_str(),
@@ -427,14 +426,14 @@ int main(int argc, char** argv) {
       FirstScreen figures;
       const char* kind =
           strcmp(language, "en") == 0 ? "english_prose" : "japanese_prose";
-      ok = ok &&
-           timeFirstScreen(work, language, kind, megabytes, runs, figures);
+      ok =
+          ok && timeFirstScreen(work, language, kind, megabytes, runs, figures);
       screens.push_back(figures);
     }
   const int peakRuns = std::max(1, std::min(runs, 5));
   std::vector<PeakMemory> peaks(2);
-  ok = ok && measureAcceptingRun(work, "ja", "japanese_prose", 16, 20,
-                                 peakRuns, peaks[0]);
+  ok = ok && measureAcceptingRun(work, "ja", "japanese_prose", 16, 20, peakRuns,
+                                 peaks[0]);
   ok = ok && measureAcceptingRun(work, "en", "blank_lines", 4, 80, peakRuns,
                                  peaks[1]);
   std::error_code error;

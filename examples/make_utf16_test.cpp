@@ -41,11 +41,11 @@ TEST_P(ConverterValidInput, WritesMarkAndCodeUnitsInTheChosenOrder) {
   const ValidCase& c = GetParam();
   TempDir dir;
   ASSERT_TRUE(testing_support::writeFile(dir.file("in.txt"), c.input));
-  ASSERT_TRUE(testing_support::writeFile(dir.file("out"),
-                                         std::string(64, 'x')));
-  RunResult result = runConverter(
-      {c.bigEndian ? "--big-endian" : "--little-endian", dir.file("in.txt"),
-       dir.file("out")});
+  ASSERT_TRUE(
+      testing_support::writeFile(dir.file("out"), std::string(64, 'x')));
+  RunResult result =
+      runConverter({c.bigEndian ? "--big-endian" : "--little-endian",
+                    dir.file("in.txt"), dir.file("out")});
   EXPECT_EQ(0, result.exitCode) << result.err;
   EXPECT_EQ("", result.err);
   EXPECT_EQ(c.expected, testing_support::readFile(dir.file("out")));
@@ -54,9 +54,10 @@ TEST_P(ConverterValidInput, WritesMarkAndCodeUnitsInTheChosenOrder) {
 const ValidCase validCases[] = {
     {"Empty", "", false, std::string("\xFF\xFE", 2)},
     {"AsciiLittleEndian", "Az\n", false,
-     std::string("\xFF\xFE" "A\0z\0\n\0", 8)},
-    {"AsciiBigEndian", "Az\n", true,
-     std::string("\xFE\xFF\0A\0z\0\n", 8)},
+     std::string("\xFF\xFE"
+                 "A\0z\0\n\0",
+                 8)},
+    {"AsciiBigEndian", "Az\n", true, std::string("\xFE\xFF\0A\0z\0\n", 8)},
     {"TwoByteSequence", "\xC3\xA9", false, std::string("\xFF\xFE\xE9\x00", 4)},
     {"TwoByteSequenceBigEndian", "\xC5\xBE", true,
      std::string("\xFE\xFF\x01\x7E", 4)},
@@ -71,17 +72,24 @@ const ValidCase validCases[] = {
      std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)},
     {"LastCodePoint", "\xF4\x8F\xBF\xBF", false,
      std::string("\xFF\xFE\xFF\xDB\xFF\xDF", 6)},
-    {"Utf8SignatureIsNotCopied", "\xEF\xBB\xBF" "A", false,
-     std::string("\xFF\xFE" "A\0", 4)},
+    {"Utf8SignatureIsNotCopied",
+     "\xEF\xBB\xBF"
+     "A",
+     false,
+     std::string("\xFF\xFE"
+                 "A\0",
+                 4)},
     {"MixedScripts", "a\xC3\xA9\xE2\x82\xAC", false,
-     std::string("\xFF\xFE" "a\0\xE9\0\xAC\x20", 8)},
+     std::string("\xFF\xFE"
+                 "a\0\xE9\0\xAC\x20",
+                 8)},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConverterValidInput, ::testing::ValuesIn(validCases),
-    [](const ::testing::TestParamInfo<ValidCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ConverterValidInput,
+                         ::testing::ValuesIn(validCases),
+                         [](const ::testing::TestParamInfo<ValidCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct InvalidCase {
   const char* name;
@@ -97,9 +105,8 @@ TEST_P(ConverterInvalidInput, IsRejectedWithItsOffsetAndNoOutput) {
   ASSERT_TRUE(testing_support::writeFile(dir.file("in.txt"), c.input));
   RunResult result = runConverter({dir.file("in.txt"), dir.file("out")});
   EXPECT_NE(0, result.exitCode);
-  EXPECT_NE(std::string::npos,
-            result.err.find("invalid UTF-8 at byte offset " +
-                            std::to_string(c.offset) + "\n"))
+  EXPECT_NE(std::string::npos, result.err.find("invalid UTF-8 at byte offset " +
+                                               std::to_string(c.offset) + "\n"))
       << result.err;
   EXPECT_FALSE(testing_support::pathExists(dir.file("out")));
 }
@@ -107,7 +114,10 @@ TEST_P(ConverterInvalidInput, IsRejectedWithItsOffsetAndNoOutput) {
 const InvalidCase invalidCases[] = {
     {"LoneContinuationByte", "A\x80", 1},
     {"TruncatedAtEnd", "AB\xC3", 2},
-    {"TruncatedBeforeAscii", "\xE2\x82" "A", 0},
+    {"TruncatedBeforeAscii",
+     "\xE2\x82"
+     "A",
+     0},
     {"TruncatedFourByteSequence", "ok \xF0\x9F\x98", 3},
     {"OverlongTwoByteC0", "\xC0\xAF", 0},
     {"OverlongTwoByteC1", "\xC1\xBF", 0},
@@ -122,11 +132,11 @@ const InvalidCase invalidCases[] = {
     {"BadByteAfterValidMultiByteText", "\xE8\xAA\x9E\xE8\xAA", 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConverterInvalidInput, ::testing::ValuesIn(invalidCases),
-    [](const ::testing::TestParamInfo<InvalidCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ConverterInvalidInput,
+                         ::testing::ValuesIn(invalidCases),
+                         [](const ::testing::TestParamInfo<InvalidCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Converter, RejectsWrongCommandLines) {
   TempDir dir;
@@ -148,8 +158,7 @@ TEST(Converter, RejectsWrongCommandLines) {
 
 TEST(Converter, ReportsAnUnreadableInput) {
   TempDir dir;
-  RunResult result =
-      runConverter({dir.file("missing.txt"), dir.file("out")});
+  RunResult result = runConverter({dir.file("missing.txt"), dir.file("out")});
   EXPECT_NE(0, result.exitCode);
   EXPECT_NE(std::string::npos, result.err.find("cannot read"));
   EXPECT_FALSE(testing_support::pathExists(dir.file("out")));

@@ -123,8 +123,8 @@ std::string toUtf8(const std::vector<char32_t>& codePoints) {
 }
 
 int displayColumns(char32_t c) {
-  const int width = u_getIntPropertyValue(static_cast<UChar32>(c),
-                                          UCHAR_EAST_ASIAN_WIDTH);
+  const int width =
+      u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
   return (width == U_EA_WIDE || width == U_EA_FULLWIDTH) ? 2 : 1;
 }
 
@@ -171,9 +171,8 @@ TEST_P(SampleLicenseFile, IsUtf16OfItsSourceInTheChosenByteOrder) {
   const std::string& name = GetParam();
   DecodedText text;
   ASSERT_TRUE(loadBuilt(name, text));
-  const std::string code = name.size() > 3 && name[2] == '_'
-                               ? name.substr(3)
-                               : std::string();
+  const std::string code =
+      name.size() > 3 && name[2] == '_' ? name.substr(3) : std::string();
   EXPECT_EQ(isBigEndianLanguage(code), text.bigEndian)
       << "byte order mark says " << (text.bigEndian ? "big" : "little")
       << "-endian";
@@ -210,11 +209,11 @@ TEST_P(SampleLicenseFile, HoldsOnlyPlainBmpTextWithParagraphsApart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Set5, SampleLicenseFile, ::testing::ValuesIn(setFileNames()),
-    [](const ::testing::TestParamInfo<std::string>& info) {
-      return info.param;
-    });
+INSTANTIATE_TEST_SUITE_P(Set5, SampleLicenseFile,
+                         ::testing::ValuesIn(setFileNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 class SampleLicenseLanguage : public ::testing::TestWithParam<const char*> {};
 
@@ -230,11 +229,11 @@ TEST_P(SampleLicenseLanguage, AgreementAndInformationFillThreeScreens) {
   EXPECT_GE(rows, 3 * screenRows) << "only " << rows << " rows";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Set5, SampleLicenseLanguage, ::testing::ValuesIn(languageCodes),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-      return std::string(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(Set5, SampleLicenseLanguage,
+                         ::testing::ValuesIn(languageCodes),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // --- Translations keep the structure of the English text --------------------
 // Translators keep the English lines: as many lines, the empty lines in the
@@ -254,11 +253,12 @@ std::string leadingNumber(const std::string& line) {
     if (line[at] != '.')
       break;
     ++at;
-    if (at == line.size() || !std::isdigit(static_cast<unsigned char>(line[at])))
+    if (at == line.size() ||
+        !std::isdigit(static_cast<unsigned char>(line[at])))
       break;
   }
   return at < line.size() && line[at] == ' ' ? line.substr(0, at)
-                                              : std::string();
+                                             : std::string();
 }
 
 // The start of a line for a message, cut at a whole UTF-8 character.
@@ -370,16 +370,16 @@ TEST_P(SampleTranslation, KeepsTheLinesAndNumberedSectionsOfTheEnglishText) {
   EXPECT_EQ("", structureDifference(english, sourceLines(name)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Set5, SampleTranslation, ::testing::ValuesIn(translatedFileNames()),
-    [](const ::testing::TestParamInfo<std::string>& info) {
-      return info.param;
-    });
+INSTANTIATE_TEST_SUITE_P(Set5, SampleTranslation,
+                         ::testing::ValuesIn(translatedFileNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 TEST(SampleStructure, DifferenceNamesTheFirstDeparture) {
-  const NamedLines english = {
-      "LA_en", {"TITLE", "", "1. Scope", "", "1.1 Some text.", "",
-                "2. Terms", "", "Closing text."}};
+  const NamedLines english = {"LA_en",
+                              {"TITLE", "", "1. Scope", "", "1.1 Some text.",
+                               "", "2. Terms", "", "Closing text."}};
   // 48 bytes of this line end inside its 22nd two-byte character.
   const std::string umlauts21 = [] {
     std::string text;

@@ -23,8 +23,8 @@ inline void require(bool condition, const char* message) {
 
 /// The arguments that `size` bytes at `data` hold, separated by zero bytes:
 /// none for no bytes, else at most `most` of them.
-inline std::vector<std::string> splitArguments(const uint8_t* data,
-                                               size_t size, size_t most) {
+inline std::vector<std::string> splitArguments(const uint8_t* data, size_t size,
+                                               size_t most) {
   std::vector<std::string> args;
   if (size == 0)
     return args;

@@ -27,12 +27,13 @@ namespace {
 
 std::string workDir;
 
-const char* const codepages[] = {"UTF-16", "UTF-16BE", "UTF-8", "ISO-8859-1",
-                                 "Shift_JIS", "EUC-KR", "GB18030", nullptr};
+const char* const codepages[] = {"UTF-16",     "UTF-16BE",  "UTF-8",
+                                 "ISO-8859-1", "Shift_JIS", "EUC-KR",
+                                 "GB18030",    nullptr};
 
 void removeWorkDir() {
-  for (const char* name : {"LA_en", "LI_en", "non_venroth_license", "copy",
-                           "copy16"})
+  for (const char* name :
+       {"LA_en", "LI_en", "non_venroth_license", "copy", "copy16"})
     unlink((workDir + "/" + name).c_str());
   rmdir(workDir.c_str());
 }
@@ -120,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LicenseContext context(workDir, workDir, 5);
   icu::UnicodeString text("unchanged");
   require(context.getLicenseText(text), "the licence text did not load");
-  require(static_cast<uint32_t>(text.length()) <=
-              agreementCount + informationCount,
-          "the loaded text is longer than the counted units");
+  require(
+      static_cast<uint32_t>(text.length()) <= agreementCount + informationCount,
+      "the loaded text is longer than the counted units");
   require(text == expectedText(units), "the loaded text is not the files'");
 
   icu::UnicodeString termsText("unchanged");

@@ -36,9 +36,8 @@ namespace {
 std::string workDir;
 
 // The options that take the next argument as their value, whatever it is.
-const char* const optionsWithValue[] = {"-l",       "-s",      "-m",
-                                        "-t",       "-setlang", "-langset",
-                                        "-cmdlog",  "-dimout"};
+const char* const optionsWithValue[] = {
+    "-l", "-s", "-m", "-t", "-setlang", "-langset", "-cmdlog", "-dimout"};
 // The options that take the next argument as a file name when it does not
 // begin with '-'.
 const char* const optionsWithFile[] = {"-debug", "-debugBreakText"};
@@ -131,8 +130,7 @@ Parse parse(std::vector<std::string> args, bool debugOn) {
   resetOptions();
   setDiagnosticsOn(debugOn);
   Parse p;
-  p.ok = parseOptions(p.result, static_cast<int>(argv.size()) - 1,
-                      argv.data());
+  p.ok = parseOptions(p.result, static_cast<int>(argv.size()) - 1, argv.data());
   p.toStandardError = &debugOut() == &std::cerr;
   std::cout.rdbuf(oldOut);
   std::cerr.rdbuf(oldErr);
@@ -166,8 +164,7 @@ void checkParse(const std::vector<std::string>& args, bool debugOn,
   if (p.ok)
     require(p.result == -1, "a successful parse touched the result");
   else
-    require(p.result == 17 || p.result == 18,
-            "a failure is neither 17 nor 18");
+    require(p.result == 17 || p.result == 18, "a failure is neither 17 nor 18");
   if (p.result == 17)
     require(p.licensePath.empty() || p.statusPath.empty(),
             "17 with both -l and -s");
@@ -178,9 +175,10 @@ void checkParse(const std::vector<std::string>& args, bool debugOn,
     require(!p.statusPath.empty() && follows(args, "-s", p.statusPath),
             "a successful parse without a value of -s");
     for (size_t i = 0; i < args.size(); ++i) {
-      bool value = i > 0 && (takesValue(args[i - 1]) ||
-                             (takesFile(args[i - 1]) &&
-                              (args[i].empty() || args[i][0] != '-')));
+      bool value =
+          i > 0 &&
+          (takesValue(args[i - 1]) ||
+           (takesFile(args[i - 1]) && (args[i].empty() || args[i][0] != '-')));
       require(isKnownOption(args[i]) || value,
               "an argument that is neither an option nor a value was taken");
     }

@@ -29,8 +29,8 @@ bool isValidByRule(const std::string& bytes) {
   for (;;) {
     size_t newline = bytes.find('\n', from);
     bool lastLine = newline == std::string::npos;
-    std::string line = bytes.substr(from, lastLine ? std::string::npos
-                                                   : newline - from);
+    std::string line =
+        bytes.substr(from, lastLine ? std::string::npos : newline - from);
     if (line.size() > longestLine)
       return false;
     bool skipped = line.empty() || line[0] == '#';

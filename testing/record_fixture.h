@@ -21,8 +21,7 @@ namespace testing_support {
 class TaggedLicenseSet {
  public:
   /// Writes the set into a fresh directory.
-  TaggedLicenseSet(const std::string& tag, size_t agreementSize)
-      : tag_(tag) {
+  TaggedLicenseSet(const std::string& tag, size_t agreementSize) : tag_(tag) {
     auto agreementOf = [&](const std::string& code) {
       return paddedTo("Agreement " + code + " " + tag + "\n", agreementSize,
                       "Terms of use \xC3\xA4 " + tag + ".\n");

@@ -54,8 +54,8 @@ inline const char* earlierStatusText() {
 inline std::vector<std::string> set3Arguments(
     const std::string& licensePath, const std::string& statusPath,
     const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {"-l", licensePath, "-s", statusPath,
-                                   "-langset", "3"};
+  std::vector<std::string> args = {"-l",       licensePath, "-s",
+                                   statusPath, "-langset",  "3"};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }

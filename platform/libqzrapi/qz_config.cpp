@@ -102,9 +102,8 @@ int QzConfig::checkConfigString(
                 << "\" is unknown\n";
       ++rejected;
     } else if (!valueFits(row->kind, value)) {
-      std::cerr << "qzrapi: configuration keyword \"" << keyword
-                << "\" takes " << describeKind(row->kind) << ", not \""
-                << value << "\"\n";
+      std::cerr << "qzrapi: configuration keyword \"" << keyword << "\" takes "
+                << describeKind(row->kind) << ", not \"" << value << "\"\n";
       ++rejected;
     }
   }

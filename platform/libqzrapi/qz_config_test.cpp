@@ -53,20 +53,26 @@ TEST(CheckConfigString, ExplainsEachRejectionInOneLine) {
     const char* value;
     const char* explanation;
   } cases[] = {
-      {"max_starter", "4", "qzrapi: configuration keyword \"max_starter\" is "
-                           "unknown\n"},
-      {"MAX_STARTERS", "4", "qzrapi: configuration keyword \"MAX_STARTERS\" "
-                            "is unknown\n"},
+      {"max_starter", "4",
+       "qzrapi: configuration keyword \"max_starter\" is "
+       "unknown\n"},
+      {"MAX_STARTERS", "4",
+       "qzrapi: configuration keyword \"MAX_STARTERS\" "
+       "is unknown\n"},
       {"", "4", "qzrapi: configuration keyword \"\" is unknown\n"},
-      {"max_starters", "5=5", "qzrapi: configuration keyword \"max_starters\" "
-                              "takes an integer, not \"5=5\"\n"},
-      {"max_starters", "", "qzrapi: configuration keyword \"max_starters\" "
-                           "takes an integer, not \"\"\n"},
-      {"startd_runs_here", "1", "qzrapi: configuration keyword "
-                                "\"startd_runs_here\" takes a boolean, not "
-                                "\"1\"\n"},
-      {"qz_admin", "root,adm", "qzrapi: configuration keyword \"qz_admin\" "
-                               "takes a list of names, not \"root,adm\"\n"},
+      {"max_starters", "5=5",
+       "qzrapi: configuration keyword \"max_starters\" "
+       "takes an integer, not \"5=5\"\n"},
+      {"max_starters", "",
+       "qzrapi: configuration keyword \"max_starters\" "
+       "takes an integer, not \"\"\n"},
+      {"startd_runs_here", "1",
+       "qzrapi: configuration keyword "
+       "\"startd_runs_here\" takes a boolean, not "
+       "\"1\"\n"},
+      {"qz_admin", "root,adm",
+       "qzrapi: configuration keyword \"qz_admin\" "
+       "takes a list of names, not \"root,adm\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword + std::string("=") + c.value);
@@ -153,8 +159,8 @@ TEST(CheckAdminStr, NamesTheStanzaOnlyWhenItHasAName) {
 }
 
 TEST(CheckAdminStr, BeginsTheExplanationWithTheOrigin) {
-  Verdict verdict = checkAdmin(GROUP_STANZA, {{"maxjob", "1"}}, "staff",
-                               "/etc/qz/admin:12");
+  Verdict verdict =
+      checkAdmin(GROUP_STANZA, {{"maxjob", "1"}}, "staff", "/etc/qz/admin:12");
   EXPECT_EQ(verdict.result, 1);
   EXPECT_EQ(verdict.explanation,
             "qzrapi: /etc/qz/admin:12: group stanza \"staff\": keyword "

@@ -57,9 +57,8 @@ TEST(VariableReference, IsFoundAndSplitAroundTheName) {
 }
 
 TEST(VariableReference, NeedsDollarParenthesesAroundAName) {
-  for (const char* value :
-       {"", "plain", "$home", "$(", "$()", "$(a b)", "$(a", "(a)", "$ (a)",
-        "$(a.b)", "${a}"}) {
+  for (const char* value : {"", "plain", "$home", "$(", "$()", "$(a b)", "$(a",
+                            "(a)", "$ (a)", "$(a.b)", "${a}"}) {
     SCOPED_TRACE(value);
     EXPECT_EQ(splitReference(value).result, 0);
   }

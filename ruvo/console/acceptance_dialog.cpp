@@ -134,8 +134,8 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
   // The licence is broken as far as the screens reach, so that a long one
   // shows its first screen at once. A trace of the breaking reads as one
   // text after another, so with the trace on it is broken whole here.
-  texts.license = LazyLines::start(context.getLocale(), licenseText,
-                                   terminalWidth);
+  texts.license =
+      LazyLines::start(context.getLocale(), licenseText, terminalWidth);
   if (!texts.license || (breakTraceOn() && !texts.license->hasLine(SIZE_MAX) &&
                          texts.license->failed())) {
     debugLine("Failed breakText for license text");
@@ -196,10 +196,10 @@ int AcceptanceDialog::run() {
 AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
                                                      int& result) {
   Paging paging;
-  paging.promptHeight = static_cast<int>(
-      std::max(texts.accept->size(), texts.choices->size()));
-  paging.layout = layOutScreen(terminalHeight, paging.promptHeight,
-                               answerEchoedInPlace());
+  paging.promptHeight =
+      static_cast<int>(std::max(texts.accept->size(), texts.choices->size()));
+  paging.layout =
+      layOutScreen(terminalHeight, paging.promptHeight, answerEchoedInPlace());
   paging.prompt = texts.choices.get();
   Next next = Next::showScreen;
   for (;;) {
@@ -250,8 +250,8 @@ void AcceptanceDialog::writePromptRows(std::ostream& screen,
                                        const Paging& paging) {
   // Prompts of either height end on the same row, right above the answer.
   writeEmptyLines(screen, paging.layout.gapRows);
-  writeEmptyLines(screen, paging.promptHeight -
-                              static_cast<int>(paging.prompt->size()));
+  writeEmptyLines(
+      screen, paging.promptHeight - static_cast<int>(paging.prompt->size()));
   writePrompt(screen, *paging.prompt, paging.layout.answerOnPromptRow);
 }
 
@@ -375,8 +375,7 @@ void AcceptanceDialog::writePrinterError() {
   // Broken like every other text: a line the terminal cuts is cut mid-word.
   icu::UnicodeString message =
       context.getResource()->getPrinterErrorMessage().unescape();
-  std::unique_ptr<LineList> lines =
-      breakText(context, message, terminalWidth);
+  std::unique_ptr<LineList> lines = breakText(context, message, terminalWidth);
   std::ostream& out = dialogOutput();
   if (lines && !lines->empty()) {
     writeLines(out, *lines);
@@ -389,8 +388,7 @@ void AcceptanceDialog::writePrinterError() {
 bool AcceptanceDialog::toggleLanguage() {
   if (!hasOtherLanguage)
     return false;
-  currentLocale =
-      currentLocale == &userLocale ? &englishLocale : &userLocale;
+  currentLocale = currentLocale == &userLocale ? &englishLocale : &userLocale;
   context.setLocale(*currentLocale);
   return true;
 }

@@ -92,15 +92,15 @@ class AcceptanceDialog {
     std::unique_ptr<LineList> accept;   ///< Prompt of the last screen.
     std::unique_ptr<LineList> choices;  ///< Prompt of the other screens.
     std::unique_ptr<LineList> confirm;  ///< Confirmation of a decline.
-    int failure = 0;  ///< 11 or 23 when the load failed.
+    int failure = 0;                    ///< 11 or 23 when the load failed.
   };
 
   /// Where the screens of one load stand.
   struct Paging {
-    ScreenLayout layout = {};  ///< The rows of a screen.
-    int promptHeight = 0;      ///< Rows of the taller prompt.
-    int pageStart = 0;         ///< First licence line of the screen.
-    int pageEnd = 0;           ///< Behind the last licence line shown.
+    ScreenLayout layout = {};          ///< The rows of a screen.
+    int promptHeight = 0;              ///< Rows of the taller prompt.
+    int pageStart = 0;                 ///< First licence line of the screen.
+    int pageEnd = 0;                   ///< Behind the last licence line shown.
     const LineList* prompt = nullptr;  ///< The prompt of the screen.
   };
 
@@ -114,14 +114,12 @@ class AcceptanceDialog {
   /// The licence lines of the screen from `paging.pageStart`, with the
   /// filler rows under them, into `screen`; sets the end and the prompt of
   /// the screen. False when the text could not be broken that far.
-  bool writeTextRows(std::ostream& screen, ScreenTexts& texts,
-                     Paging& paging);
+  bool writeTextRows(std::ostream& screen, ScreenTexts& texts, Paging& paging);
   /// The rows between the text and the answer: the gap, the filler rows
   /// that align the prompts, and the prompt.
   void writePromptRows(std::ostream& screen, const Paging& paging);
   /// Acts on an answer that is not Enter.
-  Next takeChoice(int choice, ScreenTexts& texts, Paging& paging,
-                  int& result);
+  Next takeChoice(int choice, ScreenTexts& texts, Paging& paging, int& result);
   /// Asks until the user confirms the decline, accepts, or goes back.
   Next confirmDecline(const LineList& confirmLines, int& result);
   /// Writes the printer error message, broken to the terminal's width.

@@ -100,9 +100,8 @@ TEST_F(DialogTest, PagerAnswersThatQuitAndThatPageOn) {
     const char* answer;
     bool quits;
   } cases[] = {
-      {"q", true},      {"Q", true},   {"quit", true}, {"Quit", true},
-      {"", false},      {"x", false},  {" q", false},  {"1", false},
-      {"99", false},
+      {"q", true},  {"Q", true},   {"quit", true}, {"Quit", true}, {"", false},
+      {"x", false}, {" q", false}, {"1", false},   {"99", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
@@ -114,8 +113,7 @@ TEST_F(DialogTest, PagerAnswersThatQuitAndThatPageOn) {
     EXPECT_TRUE(dialog.showNonVenrothTerms());
     const std::string shown = output.str();
     EXPECT_NE(std::string::npos, shown.find("Term 1\n"));
-    EXPECT_EQ(!c.quits, shown.find("Term 9\n") != std::string::npos)
-        << shown;
+    EXPECT_EQ(!c.quits, shown.find("Term 9\n") != std::string::npos) << shown;
   }
 }
 
@@ -231,8 +229,7 @@ TEST_F(DialogTest, TheScreenThatReachesTheEndOfTheTextAsksForTheDecision) {
     AcceptanceDialog dialog(*context);
     EXPECT_EQ(9, dialog.run());
     const std::string shown = output.str();
-    const size_t lastLine =
-        shown.find("Line " + std::to_string(lines) + "\n");
+    const size_t lastLine = shown.find("Line " + std::to_string(lines) + "\n");
     ASSERT_NE(std::string::npos, lastLine) << shown;
     // Every screen but the last offers the choices, in front of the
     // text's last line; the decision follows it, twice.
@@ -272,15 +269,15 @@ TEST_F(DialogTest, TraceOfTheBreakingHoldsTheWholeLicenceAheadOfThePrompts) {
 TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   const std::string x79(79, 'x');
   const std::string y79(79, 'y');
-  input.str("abc\n\n" + x79 + "\n" + x79 + "z\n" + y79 +
-            std::string(200, 'y') + "tail\n 2 \nlast");
+  input.str("abc\n\n" + x79 + "\n" + x79 + "z\n" + y79 + std::string(200, 'y') +
+            "tail\n 2 \nlast");
   writeLanguage("en", "Line");
   std::unique_ptr<LicenseContext> context = makeContext("en");
   cmdOutputFilename = dir.file("answers");
   setInputNonInteractive(true);
   DebugCapture capture;
   AcceptanceDialog dialog(*context);
-  const std::vector<std::string> expected = {"abc", "", x79, x79,
+  const std::vector<std::string> expected = {"abc", "",    x79,   x79,
                                              y79,   " 2 ", "last"};
   for (const std::string& answer : expected) {
     char buffer[answerBufferSize];
@@ -305,8 +302,7 @@ TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   EXPECT_EQ(logged, readFile(dir.file("answers")));
   std::string debug = capture.text();
   EXPECT_NE(std::string::npos, debug.find("DEBUG: [INPUT] ==> abc\n"));
-  EXPECT_NE(std::string::npos,
-            debug.find("DEBUG: [INPUT] ==> " + y79 + "\n"));
+  EXPECT_NE(std::string::npos, debug.find("DEBUG: [INPUT] ==> " + y79 + "\n"));
   size_t end = debug.find("DEBUG: End of input on standard input\n");
   EXPECT_NE(std::string::npos, end);
   EXPECT_EQ(std::string::npos, debug.find("End of input", end + 20));

@@ -19,10 +19,10 @@ using testing_support::inUtf8Locale;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::removeTree;
-using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runOnTerminal;
+using testing_support::RunOptions;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::runRuvoProgram;
 using testing_support::set3Arguments;
 using testing_support::TempDir;
@@ -171,8 +171,8 @@ TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
   TempDir licenses, status, bin, foreign;
   ASSERT_TRUE(writeProductSet3(licenses));
   // The print command keeps a copy of what it was given.
-  ASSERT_TRUE(writeFile(bin.file("lp"),
-                        "#!/bin/sh\ncp \"$1\" \"$PRINTED\"\nexit 0\n"));
+  ASSERT_TRUE(
+      writeFile(bin.file("lp"), "#!/bin/sh\ncp \"$1\" \"$PRINTED\"\nexit 0\n"));
   ASSERT_EQ(chmod(bin.file("lp").c_str(), 0755), 0);
   // A file of another user that the planted entry points at.
   const std::string target = foreign.file("private");
@@ -183,8 +183,8 @@ TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
 
   // The name holds ruvo's process id: the shell plants it under its own
   // and then becomes ruvo.
-  std::string script = std::string("f=/tmp/ruvodoc_$$_en.text; t=") +
-                       target + "; echo \"$f\" >&2; " + planted.commands +
+  std::string script = std::string("f=/tmp/ruvodoc_$$_en.text; t=") + target +
+                       "; echo \"$f\" >&2; " + planted.commands +
                        " || exit 99; exec \"$0\" \"$@\"";
   std::vector<std::string> args = {"-c", script, RUVO_BINARY};
   for (const std::string& arg :

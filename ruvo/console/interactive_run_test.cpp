@@ -17,23 +17,23 @@
 #include "resource.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
-#include "unicode_text.h"
 #include "text_breaking.h"
+#include "unicode_text.h"
 
 using testing_support::numberedLines;
 using testing_support::pathExists;
 using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runOnTerminal;
+using testing_support::RunOptions;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::splitLines;
 using testing_support::TempDir;
 using testing_support::TerminalRunResult;
+using testing_support::utf8;
 using testing_support::writeFile;
 using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
-using testing_support::utf8;
 
 namespace {
 
@@ -108,9 +108,7 @@ class LicenseSet {
   std::string licenses() const { return dir.file("licenses"); }
   std::string status() const { return dir.file("status"); }
   std::string file(const std::string& name) const { return dir.file(name); }
-  bool accepted() const {
-    return pathExists(status() + "/license/status.dat");
-  }
+  bool accepted() const { return pathExists(status() + "/license/status.dat"); }
 
   TempDir dir;
 };
@@ -195,8 +193,8 @@ struct Environment {
 };
 
 RunResult runPipedInput(const LicenseSet& set, const std::string& input,
-                   const Environment& environment = Environment(),
-                   const std::vector<std::string>& extraArgs = {}) {
+                        const Environment& environment = Environment(),
+                        const std::vector<std::string>& extraArgs = {}) {
   RunOptions options;
   options.env["LANG"] = environment.lang;
   options.env["LC_ALL"] = environment.lang;
@@ -210,8 +208,8 @@ RunResult runPipedInput(const LicenseSet& set, const std::string& input,
     options.env["PATH"] = environment.path + ":/usr/bin:/bin";
   options.input = input;
   options.timeoutSeconds = 30;
-  std::vector<std::string> args = {"-l", set.licenses(), "-s", set.status(),
-                                   "-langset", "3"};
+  std::vector<std::string> args = {"-l",         set.licenses(), "-s",
+                                   set.status(), "-langset",     "3"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   return runProgram(RUVO_BINARY, args, options);
 }
@@ -310,8 +308,8 @@ TEST(PipedRun, AcceptingRecordsAndDecliningRecordsNothing) {
   }
   {
     LicenseSet set;
-    RunResult run = runPiped(set, {"2", "2"}, Environment(),
-                             {"-show_exit_code"});
+    RunResult run =
+        runPiped(set, {"2", "2"}, Environment(), {"-show_exit_code"});
     EXPECT_EQ(3, run.exitCode);
     EXPECT_NE(std::string::npos, run.out.find("Exited with: 3\n"));
   }
@@ -322,10 +320,8 @@ TEST(PipedRun, DeclineConfirmationComparesTheWholeAnswer) {
     std::vector<std::string> confirmations;
     int exitCode;
   } cases[] = {
-      {{"2"}, 3},
-      {{"1"}, 9},
-      {{"02", "2"}, 3},
-      {{" 2", "2 ", "2x", "3", "99", "1"}, 9},
+      {{"2"}, 3},       {{"1"}, 9},
+      {{"02", "2"}, 3}, {{" 2", "2 ", "2x", "3", "99", "1"}, 9},
       {{"x", "2"}, 3},
   };
   for (const Case& c : cases) {
@@ -369,14 +365,31 @@ TEST(PipedRun, PromptAnswersCountAsTheirLeadingNumber) {
     std::string answer;
     int exitCode;  // 0: the prompt is asked again
   } cases[] = {
-      {" 1", 9},    {"1abc", 9}, {"\t1", 9},  {"+1", 9},  {"01", 9},
-      {"   ", 0},   {"0", 0},    {"-1", 0},   {"abc", 0}, {"7", 0},
-      {"100", 0},   {"-99", 0},  {"q", 0},    {" 2", 3},  {"2nd", 3},
+      {" 1", 9},
+      {"1abc", 9},
+      {"\t1", 9},
+      {"+1", 9},
+      {"01", 9},
+      {"   ", 0},
+      {"0", 0},
+      {"-1", 0},
+      {"abc", 0},
+      {"7", 0},
+      {"100", 0},
+      {"-99", 0},
+      {"q", 0},
+      {" 2", 3},
+      {"2nd", 3},
       // Beyond an int: any other number, not the choice atoi wraps them to
       // (1, 1, 2, 99 and INT_MIN).
-      {"4294967297", 0}, {"-4294967295", 0}, {"4294967298", 0},
-      {"4294967395", 0}, {"2147483648", 0},  {"99999999999", 0},
-      {" 4294967297abc", 0}, {"2147483647", 0},
+      {"4294967297", 0},
+      {"-4294967295", 0},
+      {"4294967298", 0},
+      {"4294967395", 0},
+      {"2147483648", 0},
+      {"99999999999", 0},
+      {" 4294967297abc", 0},
+      {"2147483647", 0},
   };
   for (const Case& c : cases) {
     LicenseSet set;
@@ -415,8 +428,10 @@ TEST(PipedRun, PagerShowsTheTermsUntilQ) {
   std::vector<Screen> screens = screensOf(run.out);
   ASSERT_EQ(8u, screens.size()) << run.out;
   const std::vector<std::vector<std::string>> pages = {
-      numberedRows("Term", 1, 8), numberedRows("Term", 9, 16),
-      numberedRows("Term", 17, 20), {}};
+      numberedRows("Term", 1, 8),
+      numberedRows("Term", 9, 16),
+      numberedRows("Term", 17, 20),
+      {}};
   for (int i = 0; i < 4; ++i) {
     const Screen& page = screens[2 + i];
     EXPECT_EQ(pages[i], page.text()) << "page " << i;
@@ -483,8 +498,9 @@ TEST(PipedRun, FiveSwitchesBetweenGermanAndEnglish) {
   EXPECT_EQ(numberedRows("Zeile", 6, 10), screens[1].text());
   // English from the first screen, offering German by its own name.
   EXPECT_EQ(numberedRows("Line", 1, 5), screens[2].text());
-  EXPECT_EQ(englishContinue + ", \"3\" Print, \"4\" Read non-Venroth terms, "
-                              "\"5\" Deutsch.\n",
+  EXPECT_EQ(englishContinue +
+                ", \"3\" Print, \"4\" Read non-Venroth terms, "
+                "\"5\" Deutsch.\n",
             screens[2].prompt());
   EXPECT_EQ(rows12, screens[2].height());
   EXPECT_EQ(numberedRows("Line", 6, 10), screens[3].text());
@@ -564,10 +580,8 @@ TEST(PipedRun, PrinterErrorMessageIsBrokenToTheTerminalWidth) {
     int columns;
   } cases[] = {
       // 81 to 86 columns of message at 80.
-      {"fr_FR.UTF-8", "fr_FR", 80},
-      {"it_IT.UTF-8", "it_IT", 80},
-      {"de_DE.UTF-8", "de_DE", 80},
-      {"C.UTF-8", "en", 40},
+      {"fr_FR.UTF-8", "fr_FR", 80}, {"it_IT.UTF-8", "it_IT", 80},
+      {"de_DE.UTF-8", "de_DE", 80}, {"C.UTF-8", "en", 40},
       {"ja_JP.UTF-8", "ja_JP", 30},
   };
   for (const Case& c : cases) {
@@ -701,12 +715,12 @@ TEST(PipedRun, NoAnswerToBeReadIsSaidOnStandardErrorWithItsCause) {
     options.inputFromDevNull = c.devNull;
     options.inputClosed = c.closed;
     std::string program = RUVO_BINARY;
-    std::vector<std::string> args = {"-l", set.licenses(), "-s",
-                                     set.status(), "-langset", "3"};
+    std::vector<std::string> args = {"-l",         set.licenses(), "-s",
+                                     set.status(), "-langset",     "3"};
     if (c.directory) {
       // A directory opens for reading, and every read of it fails.
-      args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" <\"$INPUT\"",
-                                 RUVO_BINARY});
+      args.insert(args.begin(),
+                  {"-c", "exec \"$0\" \"$@\" <\"$INPUT\"", RUVO_BINARY});
       options.env["INPUT"] = set.dir.path();
       program = "/bin/sh";
     }
@@ -734,7 +748,7 @@ TEST(PipedRun, LongAnswerLineKeepsItsFirstBytesAndDropsTheRest) {
     // The answer after the long one accepts in the prompt and in the
     // confirmation alike; anything read from the dropped rest would not.
     RunResult run = runPipedInput(set, c.line + "\n1\n", Environment(),
-                             {"-cmdlog", set.file("answers")});
+                                  {"-cmdlog", set.file("answers")});
     std::string context = "line of " + std::to_string(c.line.size());
     EXPECT_EQ(9, run.exitCode) << context;
     std::vector<Screen> screens = screensOf(run.out);
@@ -747,7 +761,7 @@ TEST(PipedRun, LongAnswerLineKeepsItsFirstBytesAndDropsTheRest) {
 
 TEST(PipedRun, CmdlogHoldsEveryAnswerOfEveryRead) {
   LicenseSet set;
-  const std::vector<std::string> answers = {"",  "4", "", "q", "2",
+  const std::vector<std::string> answers = {"",   "4", "",   "q", "2",
                                             "02", "",  "99", "1"};
   RunResult run =
       runPiped(set, answers, Environment(), {"-cmdlog", set.file("answers")});
@@ -851,8 +865,7 @@ TEST(PipedRun, DimoutHoldsTheSizeInUseAndOnlyWhenTheDialogRuns) {
   EXPECT_EQ(9, run.exitCode);
   EXPECT_EQ("24 80\n", readFile(set.file("dim")));
   // An acceptance on record: no dialog, so no measuring and no file.
-  RunResult again =
-      runPiped(set, {"1"}, unset, {"-dimout", set.file("dim2")});
+  RunResult again = runPiped(set, {"1"}, unset, {"-dimout", set.file("dim2")});
   EXPECT_EQ(9, again.exitCode);
   EXPECT_EQ("", again.out);
   EXPECT_FALSE(pathExists(set.file("dim2")));
@@ -918,9 +931,8 @@ TEST(PipedRun, TraditionalChineseIsPrintedUnderItsOwnName) {
     std::vector<std::string> printed =
         splitLines(readFile(set.file("printed")));
     ASSERT_EQ(1u, printed.size());
-    const std::string ending = std::string(lang) == "zh_HK.UTF-8"
-                                   ? "_zh_TW.text"
-                                   : "_zh.text";
+    const std::string ending =
+        std::string(lang) == "zh_HK.UTF-8" ? "_zh_TW.text" : "_zh.text";
     ASSERT_GE(printed[0].size(), ending.size());
     EXPECT_EQ(ending, printed[0].substr(printed[0].size() - ending.size()));
     remove(printed[0].c_str());
@@ -953,11 +965,10 @@ TEST(PipedRun, UnusableColumnsAndLinesAreIgnored) {
     options.env["LINES"] = c.lines;
     options.input = "\n1\n";
     options.timeoutSeconds = 30;
-    RunResult run = runProgram(
-        RUVO_BINARY,
-        {"-l", set.licenses(), "-s", set.status(), "-langset", "3", "-dimout",
-         set.file("dim")},
-        options);
+    RunResult run = runProgram(RUVO_BINARY,
+                               {"-l", set.licenses(), "-s", set.status(),
+                                "-langset", "3", "-dimout", set.file("dim")},
+                               options);
     EXPECT_EQ(9, run.exitCode);
     EXPECT_EQ(c.dimensions, readFile(set.file("dim")));
     // Two screens of at most 9999 rows each.
@@ -978,10 +989,10 @@ TEST(PipedRun, TallScreensGoOutInFewWrites) {
     SCOPED_TRACE(c.name);
     LicenseSet set(3, 0);
     const std::string trace = set.file("trace");
-    std::vector<std::string> args = {"-f", "-qq", "-e", "trace=write",
-                                     "-e", "signal=none", "-o", trace,
-                                     RUVO_BINARY, "-l", set.licenses(), "-s",
-                                     set.status(), "-langset", "3"};
+    std::vector<std::string> args = {
+        "-f",           "-qq", "-e",         "trace=write", "-e",
+        "signal=none",  "-o",  trace,        RUVO_BINARY,   "-l",
+        set.licenses(), "-s",  set.status(), "-langset",    "3"};
     // The leak check of a sanitizer build cannot run under strace.
     const std::map<std::string, std::string> environment = {
         {"LANG", "C.UTF-8"},
@@ -990,9 +1001,9 @@ TEST(PipedRun, TallScreensGoOutInFewWrites) {
         {"ASAN_OPTIONS", "detect_leaks=0"}};
     int exitCode = -1;
     if (c.onTerminal) {
-      exitCode = runOnTerminal("/usr/bin/strace", args, environment, 24, 80,
-                               {"", "1"})
-                     .exitCode;
+      exitCode =
+          runOnTerminal("/usr/bin/strace", args, environment, 24, 80, {"", "1"})
+              .exitCode;
     } else {
       RunOptions options;
       options.env = environment;
@@ -1069,11 +1080,11 @@ TEST(TerminalRun, ColumnsAndLinesOverrideTheTerminal) {
   auto environment = terminalEnvironment("C.UTF-8");
   environment["COLUMNS"] = "50";
   environment["LINES"] = "10";
-  TerminalRunResult run = runOnTerminal(
-      RUVO_BINARY,
-      {"-l", set.licenses(), "-s", set.status(), "-langset", "3", "-dimout",
-       set.file("dim")},
-      environment, 30, 120, {"2", "2"});
+  TerminalRunResult run =
+      runOnTerminal(RUVO_BINARY,
+                    {"-l", set.licenses(), "-s", set.status(), "-langset", "3",
+                     "-dimout", set.file("dim")},
+                    environment, 30, 120, {"2", "2"});
   EXPECT_EQ(3, run.exitCode) << run.screen;
   EXPECT_EQ("10 50\n", readFile(set.file("dim")));
   EXPECT_FALSE(set.accepted());
@@ -1084,8 +1095,7 @@ TEST(TerminalRun, ColumnsAndLinesOverrideTheTerminal) {
 TEST(TerminalRun, GermanDialogSwitchesToEnglish) {
   LicenseSet set(20, 3);
   TerminalRunResult run = runOnTerminal(
-      RUVO_BINARY,
-      {"-l", set.licenses(), "-s", set.status(), "-langset", "3"},
+      RUVO_BINARY, {"-l", set.licenses(), "-s", set.status(), "-langset", "3"},
       terminalEnvironment("de_DE.UTF-8"), 20, 80, {"5", "1"});
   EXPECT_EQ(9, run.exitCode) << run.screen;
   size_t german = run.screen.find("\"5\" English.");
@@ -1139,9 +1149,9 @@ TEST(TerminalRun, MeasuredOnOutputOrInputWhenStandardErrorIsALog) {
     environment["LOGS"] = status.path();
     TerminalRunResult run = runOnTerminal(
         "/bin/sh",
-        {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirections,
-         RUVO_BINARY, "-l", RUVO_SAMPLE_DIR, "-s", status.file("st"),
-         "-dimout", status.file("dim")},
+        {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirections, RUVO_BINARY,
+         "-l", RUVO_SAMPLE_DIR, "-s", status.file("st"), "-dimout",
+         status.file("dim")},
         environment, 20, 60, {"", "", "1"});
     EXPECT_EQ(9, run.exitCode) << run.screen;
     EXPECT_EQ("20 60\n", readFile(status.file("dim")));
@@ -1162,8 +1172,8 @@ TEST(TerminalRun, HungUpTerminalIsAReadErrorNotAnEnd) {
   environment["LOG"] = set.file("install.log");
   TerminalRunResult run = runOnTerminal(
       "/bin/sh",
-      {"-c", "trap '' HUP; exec \"$0\" \"$@\" 2>\"$LOG\"", RUVO_BINARY,
-       "-l", set.licenses(), "-s", set.status(), "-langset", "3"},
+      {"-c", "trap '' HUP; exec \"$0\" \"$@\" 2>\"$LOG\"", RUVO_BINARY, "-l",
+       set.licenses(), "-s", set.status(), "-langset", "3"},
       environment, 12, 80, {"", ""}, 1);
   EXPECT_EQ(3, run.exitCode);
   EXPECT_FALSE(set.accepted());

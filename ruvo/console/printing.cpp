@@ -81,8 +81,7 @@ bool writeBrokenText(LicenseContext& context, const icu::UnicodeString& text,
 
 // Closes the temporary file; a file cut short (a full /tmp) would print a
 // partial agreement, so it goes instead.
-bool closeTemporaryFile(icu::LocalUFILEPointer& file,
-                        const std::string& name) {
+bool closeTemporaryFile(icu::LocalUFILEPointer& file, const std::string& name) {
   if (closeTextFile(file))
     return true;
   debugLine("Problems writing to " + name);

@@ -18,15 +18,15 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "license_context.h"
 #include "default_locale.h"
+#include "license_context.h"
 #include "test_support.h"
 #include "text_breaking.h"
 
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::sleepMillis;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -62,6 +62,18 @@ const char* const plainTextDriver =
     "*PSVersion: \"(3010.000) 0\"\n"
     "*cupsFilter: \"text/plain 0 gziptoany\"\n";
 
+// The server's policy: no browsing, no web pages, anybody may print.
+const char cupsdPolicy[] =
+    "LogLevel info\n"
+    "Browsing No\n"
+    "WebInterface No\n"
+    "DefaultAuthType None\n"
+    "<Policy default>\n"
+    "  <Limit All>\n"
+    "    Order deny,allow\n"
+    "  </Limit>\n"
+    "</Policy>\n";
+
 // A cupsd with its own configuration, spool, state and logs under one
 // directory, listening only on a socket there; stopped on destruction.
 class CupsServer {
@@ -76,31 +88,26 @@ class CupsServer {
   // false with the reason in `why`.
   bool start(std::string& why) {
     const std::string root = dir_.path();
-    for (const char* sub : {"etc", "etc/ppd", "spool", "spool/tmp", "cache",
-                            "state", "log"})
+    for (const char* sub :
+         {"etc", "etc/ppd", "spool", "spool/tmp", "cache", "state", "log"})
       mkdir(dir_.file(sub).c_str(), 0755);
-    writeFile(dir_.file("etc/cupsd.conf"),
-              "Listen " + socketPath() + "\n"
-              "LogLevel info\n"
-              "Browsing No\n"
-              "WebInterface No\n"
-              "DefaultAuthType None\n"
-              "<Policy default>\n"
-              "  <Limit All>\n"
-              "    Order deny,allow\n"
-              "  </Limit>\n"
-              "</Policy>\n");
-    writeFile(dir_.file("etc/cups-files.conf"),
-              "ServerRoot " + root + "/etc\n"
-              "RequestRoot " + root + "/spool\n"
-              "TempDir " + root + "/spool/tmp\n"
-              "CacheDir " + root + "/cache\n"
-              "StateDir " + root + "/state\n"
-              "ErrorLog " + root + "/log/error_log\n"
-              "AccessLog " + root + "/log/access_log\n"
-              "PageLog " + root + "/log/page_log\n"
-              "Printcap " + root + "/state/printcap\n"
-              "FileDevice Yes\n");
+    const std::string listen = "Listen " + socketPath() + "\n";
+    writeFile(dir_.file("etc/cupsd.conf"), listen + cupsdPolicy);
+    // Every place the server keeps something, beneath the scratch root.
+    const struct {
+      const char* key;
+      const char* place;
+    } places[] = {
+        {"ServerRoot", "/etc"},           {"RequestRoot", "/spool"},
+        {"TempDir", "/spool/tmp"},        {"CacheDir", "/cache"},
+        {"StateDir", "/state"},           {"ErrorLog", "/log/error_log"},
+        {"AccessLog", "/log/access_log"}, {"PageLog", "/log/page_log"},
+        {"Printcap", "/state/printcap"},
+    };
+    std::string files;
+    for (const auto& place : places)
+      files += std::string(place.key) + " " + root + place.place + "\n";
+    writeFile(dir_.file("etc/cups-files.conf"), files + "FileDevice Yes\n");
     writeFile(dir_.file("plain.ppd"), plainTextDriver);
 
     pid_ = fork();
@@ -126,9 +133,9 @@ class CupsServer {
             readFile(dir_.file("log/error_log"));
       return false;
     }
-    RunResult add = client(lpadmin, {"-p", queue, "-E", "-v",
-                                     "file:" + outputPath(), "-P",
-                                     dir_.file("plain.ppd")});
+    RunResult add =
+        client(lpadmin, {"-p", queue, "-E", "-v", "file:" + outputPath(), "-P",
+                         dir_.file("plain.ppd")});
     RunResult makeDefault = client(lpadmin, {"-d", queue});
     if (add.exitCode != 0 || makeDefault.exitCode != 0) {
       why = "lpadmin failed: " + add.err + makeDefault.err;
@@ -225,7 +232,8 @@ std::string expectedPrintout(const char* localeName) {
   {
     LicenseContext context(RUVO_SAMPLE_DIR, "/nonexistent", 3);
     icu::UnicodeString text, terms;
-    if (context.getLicenseText(text) && context.getNonVenrothLicenseText(terms)) {
+    if (context.getLicenseText(text) &&
+        context.getNonVenrothLicenseText(terms)) {
       text.append(static_cast<UChar>(0x000A)).append(terms);
       if (std::unique_ptr<LineList> lines = breakText(context, text, 60)) {
         for (const icu::UnicodeString& line : *lines)
@@ -301,8 +309,8 @@ TEST(CupsPrinting, TheSchedulerReceivesTheSixtyColumnText) {
     EXPECT_EQ(std::string("_") + print.code + ".text",
               name.substr(name.rfind('_')))
         << result.err;
-    EXPECT_NE(std::string::npos,
-              result.err.find(" in codepage UTF-8\n")) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find(" in codepage UTF-8\n"))
+        << result.err;
     EXPECT_EQ(9, result.exitCode) << result.err;
     EXPECT_EQ(print.lpMissing,
               result.err.find("DEBUG: Got lp return code : 32512\n") !=
@@ -312,11 +320,11 @@ TEST(CupsPrinting, TheSchedulerReceivesTheSixtyColumnText) {
         << result.err;
     // The scheduler numbers the jobs from 1. With diagnostics on, lp's
     // answer reaches standard output (lpr answers nothing).
-    std::string job = std::string(queue) + "-" +
-                      std::to_string(&print - prints + 1);
+    std::string job =
+        std::string(queue) + "-" + std::to_string(&print - prints + 1);
     if (!print.lpMissing) {
-      EXPECT_NE(std::string::npos, result.out.find("request id is " + job +
-                                                   " (1 file(s))\n"))
+      EXPECT_NE(std::string::npos,
+                result.out.find("request id is " + job + " (1 file(s))\n"))
           << result.out;
     }
     ASSERT_TRUE(server.waitForCompletion(job)) << job << "\n" << server.log();

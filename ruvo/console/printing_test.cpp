@@ -20,14 +20,14 @@
 #include <unicode/unistr.h>
 
 #include "debug_capture.h"
+#include "default_locale.h"
 #include "license_context.h"
 #include "options.h"
 #include "terminal_geometry.h"
-#include "default_locale.h"
 #include "test_support.h"
-#include "unicode_text.h"
 #include "text_breaking.h"
 #include "text_breaking_reference_test.h"
+#include "unicode_text.h"
 
 using testing_support::DebugCapture;
 using testing_support::DefaultLocale;
@@ -36,9 +36,9 @@ using testing_support::readFile;
 using testing_support::removeTree;
 using testing_support::splitLines;
 using testing_support::TempDir;
+using testing_support::utf8;
 using testing_support::writeFile;
 using testing_support::writeUtf16File;
-using testing_support::utf8;
 
 namespace {
 
@@ -70,13 +70,16 @@ std::string withoutLineFeeds(std::string text) {
 // Only the lines that printing itself writes, so that the loading and the
 // breaking may trace what they like.
 std::vector<std::string> printingDiagnostics(const std::string& log) {
-  static const char* const ours[] = {
-      "Doing print LA",       "Error getting license text",
-      "Error getting non-Venroth license text",
-      "Unable to create file ", "creating temp file ",
-      "Failed breakText for license text", "Wrote ",
-      "Problems writing to ", "Got lp return code : ",
-      "Got lpr return code : "};
+  static const char* const ours[] = {"Doing print LA",
+                                     "Error getting license text",
+                                     "Error getting non-Venroth license text",
+                                     "Unable to create file ",
+                                     "creating temp file ",
+                                     "Failed breakText for license text",
+                                     "Wrote ",
+                                     "Problems writing to ",
+                                     "Got lp return code : ",
+                                     "Got lpr return code : "};
   std::vector<std::string> lines;
   for (const std::string& line : splitLines(log)) {
     for (const char* start : ours) {
@@ -167,14 +170,26 @@ class FakePrinters {
       return;
     std::string script =
         "#!/bin/sh\n"
-        "printf '%s' " + command + " >> " + dir_.file("calls") + "\n"
-        "for a in \"$@\"; do printf ' [%s]' \"$a\" >> " + dir_.file("calls") +
+        "printf '%s' " +
+        command + " >> " + dir_.file("calls") +
+        "\n"
+        "for a in \"$@\"; do printf ' [%s]' \"$a\" >> " +
+        dir_.file("calls") +
         "; done\n"
-        "echo >> " + dir_.file("calls") + "\n"
-        "/bin/cat \"$1\" > " + dir_.file(command + ".copy") + "\n"
-        "echo \"" + command + " says: request queued\"\n"
-        "echo \"" + command + " complains\" >&2\n"
-        "exit " + std::to_string(status) + "\n";
+        "echo >> " +
+        dir_.file("calls") +
+        "\n"
+        "/bin/cat \"$1\" > " +
+        dir_.file(command + ".copy") +
+        "\n"
+        "echo \"" +
+        command +
+        " says: request queued\"\n"
+        "echo \"" +
+        command +
+        " complains\" >&2\n"
+        "exit " +
+        std::to_string(status) + "\n";
     std::string path = bin() + "/" + command;
     writeFile(path, script);
     chmod(path.c_str(), 0755);
@@ -291,11 +306,20 @@ TEST_F(PrintingTest, LprIsTriedWhenLpFailsAndTheFileGoesWhenBothFail) {
       {0, missing, true, {lp}, {}},
       {1, 0, true, {lp, lpr}, {"DEBUG: Got lp return code : 256"}},
       {missing, 0, true, {lpr}, {"DEBUG: Got lp return code : 32512"}},
-      {1, 1, false, {lp, lpr},
+      {1,
+       1,
+       false,
+       {lp, lpr},
        {"DEBUG: Got lp return code : 256", "DEBUG: Got lpr return code : 256"}},
-      {2, 3, false, {lp, lpr},
+      {2,
+       3,
+       false,
+       {lp, lpr},
        {"DEBUG: Got lp return code : 512", "DEBUG: Got lpr return code : 768"}},
-      {missing, missing, false, {},
+      {missing,
+       missing,
+       false,
+       {},
        {"DEBUG: Got lp return code : 32512",
         "DEBUG: Got lpr return code : 32512"}},
   };
@@ -325,8 +349,7 @@ TEST_F(PrintingTest, LprIsTriedWhenLpFailsAndTheFileGoesWhenBothFail) {
     std::vector<std::string> lines = {
         "DEBUG: Doing print LA",
         "DEBUG: creating temp file " + name + " in codepage UTF-8",
-        "DEBUG: Wrote " + std::to_string(written) +
-            " characters to temp file"};
+        "DEBUG: Wrote " + std::to_string(written) + " characters to temp file"};
     lines.insert(lines.end(), c.statusLines.begin(), c.statusLines.end());
     EXPECT_EQ(lines, printingDiagnostics(debug.text()));
     removeLeftovers();
@@ -399,7 +422,8 @@ TEST_F(PrintingTest, ALanguageSwitchPrintsTheEnglishTextUnderEn) {
             printers.calls());
   EXPECT_EQ("Lizenzvertrag f\xC3\xBCr Sie.\nInformation.\n",
             readFile(printFileName("de")));
-  EXPECT_EQ("Licence agreement.\nInformation.\n", readFile(printFileName("en")));
+  EXPECT_EQ("Licence agreement.\nInformation.\n",
+            readFile(printFileName("en")));
 }
 
 TEST_F(PrintingTest, PrintedLinesStayBelowSixtyColumnsWhateverTheTerminal) {
@@ -429,7 +453,8 @@ TEST_F(PrintingTest, PrintedLinesStayBelowSixtyColumnsWhateverTheTerminal) {
       EXPECT_GT(60u, line.size()) << line;
   }
   EXPECT_EQ(2, hardCuts);
-  EXPECT_EQ(withoutLineFeeds(text), withoutLineFeeds(readFile(printFileName("en"))));
+  EXPECT_EQ(withoutLineFeeds(text),
+            withoutLineFeeds(readFile(printFileName("en"))));
 }
 
 // Accented Latin letters take two columns each in Japanese and allow no
@@ -610,10 +635,10 @@ TEST_F(PrintingTest, ADirectoryAtTheNameIsRemovedOnlyWhenEmpty) {
     ASSERT_TRUE(writeFile(name + "/inside", "inside\n"));
     DebugCapture debug;
     EXPECT_FALSE(printLicense(context));
-    EXPECT_EQ((std::vector<std::string>{"DEBUG: Doing print LA",
-                                        "DEBUG: Unable to create file " +
-                                            name}),
-              printingDiagnostics(debug.text()));
+    EXPECT_EQ(
+        (std::vector<std::string>{"DEBUG: Doing print LA",
+                                  "DEBUG: Unable to create file " + name}),
+        printingDiagnostics(debug.text()));
     EXPECT_EQ("inside\n", readFile(name + "/inside"));
     EXPECT_TRUE(printers.calls().empty());
     removeLeftovers();

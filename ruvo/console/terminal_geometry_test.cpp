@@ -138,10 +138,10 @@ TEST_F(TerminalGeometry, EnvironmentOverTerminalOverInitialValue) {
       {-1, 0, "9999x", "1", 1, 9999},
   };
   for (const Case& c : cases) {
-    std::string context = "terminal " + std::to_string(c.rows) + "x" +
-                          std::to_string(c.columns) + ", COLUMNS=" +
-                          (c.columnsVar ? c.columnsVar : "(unset)") +
-                          ", LINES=" + (c.linesVar ? c.linesVar : "(unset)");
+    std::string context =
+        "terminal " + std::to_string(c.rows) + "x" + std::to_string(c.columns) +
+        ", COLUMNS=" + (c.columnsVar ? c.columnsVar : "(unset)") +
+        ", LINES=" + (c.linesVar ? c.linesVar : "(unset)");
     terminalWidth = 80;
     terminalHeight = 24;
     setOrUnset("COLUMNS", c.columnsVar);
@@ -174,9 +174,9 @@ TEST_F(TerminalGeometry, StandardErrorThenOutputThenInputIsMeasured) {
       {-1, 0, 0, 70, 10, 40, 24, 70},
   };
   for (const Case& c : cases) {
-    std::string context = "error " + std::to_string(c.errorRows) +
-                          ", output " + std::to_string(c.outputRows) +
-                          ", input " + std::to_string(c.inputRows);
+    std::string context = "error " + std::to_string(c.errorRows) + ", output " +
+                          std::to_string(c.outputRows) + ", input " +
+                          std::to_string(c.inputRows);
     terminalWidth = 80;
     terminalHeight = 24;
     {

@@ -78,9 +78,8 @@ class TmuxWindow {
     std::string command = "exec env -i";
     for (const std::string& item : env)
       command += " " + shellQuoted(item);
-    command += " /bin/sh -c " +
-               shellQuoted("\"$0\" \"$@\"; echo $? >" +
-                           shellQuoted(dir_.file("status")));
+    command += " /bin/sh -c " + shellQuoted("\"$0\" \"$@\"; echo $? >" +
+                                            shellQuoted(dir_.file("status")));
     for (const std::string& arg : args)
       command += " " + shellQuoted(arg);
     std::string started =
@@ -248,10 +247,10 @@ TEST_P(SmallTerminalScreens, FitAndShowEveryLicenceLineAtTheirTop) {
   TempDir licenses, status;
   writeLicenseSet(licenses, lineCount, 0);
   TmuxWindow window(terminal.rows, terminal.columns);
-  ASSERT_TRUE(window.start(ruvoEnvironment(terminal.lang),
-                           {RUVO_BINARY, "-l", licenses.path(), "-s",
-                            status.file("st"), "-langset", "3", "-dimout",
-                            status.file("dim")}));
+  ASSERT_TRUE(
+      window.start(ruvoEnvironment(terminal.lang),
+                   {RUVO_BINARY, "-l", licenses.path(), "-s", status.file("st"),
+                    "-langset", "3", "-dimout", status.file("dim")}));
   int seen = 0;
   for (int screen = 0; seen < lineCount; ++screen) {
     ASSERT_LT(screen, lineCount) << "the dialog does not advance";

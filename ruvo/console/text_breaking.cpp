@@ -40,8 +40,8 @@ bool isWideLanguage(const icu::Locale& locale) {
   return strcmp(language, icu::Locale::getKorean().getLanguage()) == 0 ||
          strcmp(language, icu::Locale::getJapanese().getLanguage()) == 0 ||
          strcmp(language, icu::Locale::getChinese().getLanguage()) == 0 ||
-         strcmp(language,
-                icu::Locale::getTraditionalChinese().getLanguage()) == 0;
+         strcmp(language, icu::Locale::getTraditionalChinese().getLanguage()) ==
+             0;
 }
 
 int unitWidth(bool wide, UChar unit) { return wide && unit > 0x007F ? 2 : 1; }
@@ -272,8 +272,8 @@ int LineBreaker::hardCut(int start, int nextPos) const {
   int cut = start + width;
   // Under the two-column rule, `width` units of ASCII (the usual unit too
   // wide: a long word, a path, a URL) still make the cut of `width` units.
-  if (wide && (nextPos - start < width ||
-               countWideUnits(units + start, width) != 0)) {
+  if (wide &&
+      (nextPos - start < width || countWideUnits(units + start, width) != 0)) {
     // The candidate is at least `width` columns wide, so the count stops
     // inside it. A block of units that cannot reach the width even if all
     // take two columns is counted without looking for the stop; the rest
@@ -315,9 +315,9 @@ inline bool LineBreaker::emit(int start, int shownEnd, int rangeEnd,
 }
 
 void LineBreaker::traceLine(int start, int shownEnd, LineEnd end) const {
-  debugOut() << debugPrefix() << "Got string " << static_cast<int>(end)
-             << ": '" << icu::UnicodeString(units + start, shownEnd - start)
-             << "'" << std::endl;
+  debugOut() << debugPrefix() << "Got string " << static_cast<int>(end) << ": '"
+             << icu::UnicodeString(units + start, shownEnd - start) << "'"
+             << std::endl;
 }
 
 // Always false, after the diagnostic of the way the line ended.
@@ -628,8 +628,8 @@ std::unique_ptr<LazyLines> LazyLines::start(const icu::Locale& locale,
                                             int width) {
   std::unique_ptr<LazyLines> lines(new (std::nothrow) LazyLines);
   if (lines && lines->list.shareUnits(text))
-    lines->breaker.reset(
-        new (std::nothrow) LineBreaker(locale, text, width, lines->list));
+    lines->breaker.reset(new (std::nothrow)
+                             LineBreaker(locale, text, width, lines->list));
   if (!lines || !lines->breaker) {
     debugLine("Unable to allocate result in breakText");
     return nullptr;
@@ -675,14 +675,12 @@ std::unique_ptr<LineList> LazyLines::takeAll() {
 }
 
 std::unique_ptr<LineList> breakText(const icu::Locale& locale,
-                                    const icu::UnicodeString& text,
-                                    int width) {
+                                    const icu::UnicodeString& text, int width) {
   std::unique_ptr<LazyLines> lines = LazyLines::start(locale, text, width);
   return lines ? lines->takeAll() : nullptr;
 }
 
 std::unique_ptr<LineList> breakText(const LicenseContext& context,
-                                    const icu::UnicodeString& text,
-                                    int width) {
+                                    const icu::UnicodeString& text, int width) {
   return breakText(context.getLocale(), text, width);
 }

@@ -292,8 +292,7 @@ class LazyLines {
 /// in Korean, Japanese and Chinese, 1 per code unit otherwise.
 int displayWidth(const icu::Locale& locale, const icu::UnicodeString& text);
 /// displayWidth under the context's current locale.
-int displayWidth(const LicenseContext& context,
-                 const icu::UnicodeString& text);
+int displayWidth(const LicenseContext& context, const icu::UnicodeString& text);
 
 /// Breaks `text` into lines narrower than `width` columns under the line
 /// rules of `locale`, cutting hard only a unit too wide by itself (by

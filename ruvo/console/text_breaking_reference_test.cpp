@@ -16,8 +16,8 @@ bool isWideLanguage(const icu::Locale& locale) {
   return strcmp(language, icu::Locale::getKorean().getLanguage()) == 0 ||
          strcmp(language, icu::Locale::getJapanese().getLanguage()) == 0 ||
          strcmp(language, icu::Locale::getChinese().getLanguage()) == 0 ||
-         strcmp(language,
-                icu::Locale::getTraditionalChinese().getLanguage()) == 0;
+         strcmp(language, icu::Locale::getTraditionalChinese().getLanguage()) ==
+             0;
 }
 
 // Kept apart from the library's displayWidth so that a fault there shows.
@@ -28,8 +28,8 @@ int columns(bool wide, const icu::UnicodeString& text) {
   return width;
 }
 
-void emit(ReferenceBreak& result, const icu::UnicodeString& text, int a,
-          int b, int kind) {
+void emit(ReferenceBreak& result, const icu::UnicodeString& text, int a, int b,
+          int kind) {
   icu::UnicodeString line(text, a, b - a);
   std::ostringstream trace;
   trace << "DEBUG: Got string " << kind << ": '" << line << "'\n";

@@ -13,8 +13,8 @@
 #include "license_context.h"
 #include "options.h"
 #include "test_support.h"
-#include "unicode_text.h"
 #include "text_breaking_reference_test.h"
+#include "unicode_text.h"
 
 namespace {
 
@@ -79,7 +79,9 @@ TEST_F(TextBreakingTest, BreaksAtOpportunitiesAndCutsTooLongUnits) {
       // Trailing blanks stay with their line, a carriage return with its.
       {"en", "one two three", 9, {"one two \n", "three\n"}},
       {"en", "ab\r\ncd", 80, {"ab\r\n", "cd\n"}},
-      {"en", "abcd abcdefghijklmnop", 10,
+      {"en",
+       "abcd abcdefghijklmnop",
+       10,
        {"abcd \n", "abcdefghij\n", "klmnop\n"}},
       {"en", "abcdefgh\n", 10, {"abcdefgh\n"}},
       // The line feed counts in the width of a paragraph's last unit.
@@ -88,7 +90,9 @@ TEST_F(TextBreakingTest, BreaksAtOpportunitiesAndCutsTooLongUnits) {
       {"en", "abcdefghij", 10, {"abcdefghij\n"}},
       {"en", "abcdefghi\n", 10, {"abcdefghi\n\n"}},
       {"en", "abc\ndef", 3, {"abc\n", "\n", "def\n"}},
-      {"en", "abcdefghijklmnopqrstuvwxy", 10,
+      {"en",
+       "abcdefghijklmnopqrstuvwxy",
+       10,
        {"abcdefghij\n", "klmnopqrst\n", "uvwxy\n"}},
       {"en", "\n\n\n", 80, {"\n", "\n", "\n"}},
       {"en", "\n", 1, {"\n\n"}},
@@ -153,14 +157,13 @@ TEST_F(TextBreakingTest, DisplayWidthCountsCodeUnitsTwiceAboveAsciiInCjk) {
 
 TEST_F(TextBreakingTest, EmptyTextFailsWithItsDiagnostic) {
   std::unique_ptr<LineList> lines;
-  EXPECT_EQ("", diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80,
-                              &lines));
+  EXPECT_EQ("",
+            diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80, &lines));
   EXPECT_FALSE(lines);
 
   setDiagnosticsOn(true);
   EXPECT_EQ("DEBUG: Function breakText ended up with a vector of size 0\n",
-            diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80,
-                          &lines));
+            diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80, &lines));
   EXPECT_FALSE(lines);
 }
 
@@ -288,11 +291,17 @@ TEST_F(TextBreakingTest, CjkHardCutStopsAtTheLastUnitThatFits) {
       // A lone ideograph that fills the width is cut, not repeated.
       {"ja", "日 本", 2, {"日\n", " \n", "本\n"}},
       // Mathematical letters: surrogate pairs of four columns, no breaks.
-      {"ja", "\xf0\x9d\x90\x80\xf0\x9d\x90\x81\xf0\x9d\x90\x82", 6,
+      {"ja",
+       "\xf0\x9d\x90\x80\xf0\x9d\x90\x81\xf0\x9d\x90\x82",
+       6,
        {"\xf0\x9d\x90\x80\n", "\xf0\x9d\x90\x81\n", "\xf0\x9d\x90\x82\n"}},
-      {"ja", "\xf0\x9d\x90\x80\xf0\x9d\x90\x81", 3,
+      {"ja",
+       "\xf0\x9d\x90\x80\xf0\x9d\x90\x81",
+       3,
        {"\xf0\x9d\x90\x80\n", "\xf0\x9d\x90\x81\n"}},
-      {"ja", "a\xf0\x9d\x90\x80\xf0\x9d\x90\x81", 5,
+      {"ja",
+       "a\xf0\x9d\x90\x80\xf0\x9d\x90\x81",
+       5,
        {"a\xf0\x9d\x90\x80\n", "\xf0\x9d\x90\x81\n"}},
       // The cut that takes the paragraph's line feed keeps it in the line.
       {"ja", "ééé\nx", 7, {"ééé\n\n", "x\n"}},
@@ -375,7 +384,9 @@ class TextGenerator {
   }
 
  private:
-  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+  int pick(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(random);
+  }
 
   std::string word(const std::vector<std::string>& letters, int maxLength) {
     std::string result;
@@ -391,8 +402,8 @@ class TextGenerator {
     static const std::vector<std::string> accented = {
         "é", "ü", "ß", "ø", "Å", "ç", "e\xcc\x81", "ł"};
     static const std::vector<std::string> ideographs = {
-        "日", "本", "語", "の", "文", "章", "で", "す", "、", "。", "「", "」",
-        "カ", "ー", "中", "国"};
+        "日", "本", "語", "の", "文", "章", "で", "す",
+        "、", "。", "「", "」", "カ", "ー", "中", "国"};
     static const std::vector<std::string> hangul = {"한", "국", "어", "문",
                                                     "장"};
     static const std::vector<std::string> supplementary = {
@@ -568,8 +579,7 @@ TEST_F(TextBreakingTest, LineListHoldsEveryLineWhateverTheSpanOfItsNeighbours) {
   text += "tail";
   expected.push_back("tail\n");
 
-  std::unique_ptr<LineList> lines =
-      breakText(icu::Locale("en"), u(text), 2000);
+  std::unique_ptr<LineList> lines = breakText(icu::Locale("en"), u(text), 2000);
   ASSERT_TRUE(lines);
   EXPECT_EQ(expected.size(), lines->size());
   EXPECT_EQ(expected, linesReadEveryWay(*lines));

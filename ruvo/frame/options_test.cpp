@@ -92,8 +92,8 @@ TEST(HelpAndVersion, WithAnyOtherArgumentTheyAreUnknownOptions) {
     RunOptions debug;
     debug.env["RUVO_DEBUG"] = "";
     RunResult loud = runRuvoProgram(c.args, unattendedRun(debug));
-    EXPECT_EQ(0u, loud.err.find("DEBUG: Unknown option : "))
-        << context << "\n" << loud.err;
+    EXPECT_EQ(0u, loud.err.find("DEBUG: Unknown option : ")) << context << "\n"
+                                                             << loud.err;
   }
 }
 

@@ -11,8 +11,8 @@
 
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::runRuvoProgram;
 using testing_support::TempDir;
 
@@ -25,8 +25,10 @@ RunOptions debugOn() {
 }
 
 const std::string usageText =
-    "DEBUG: " RUVO_BINARY " version v1.2-0\n"
-    "DEBUG: Usage: " RUVO_BINARY " {<option>}\n"
+    "DEBUG: " RUVO_BINARY
+    " version v1.2-0\n"
+    "DEBUG: Usage: " RUVO_BINARY
+    " {<option>}\n"
     "DEBUG: Required options:\n"
     "DEBUG:   -l <la_path>             = Specify location of input license "
     "files\n"
@@ -54,7 +56,9 @@ TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
   } cases[] = {
       {{}, 17, "Options -l and -s are mandatory", ""},
       {{"-version"}, 17, "Options -l and -s are mandatory", "v1.2-0\n"},
-      {{"-version", "-version"}, 17, "Options -l and -s are mandatory",
+      {{"-version", "-version"},
+       17,
+       "Options -l and -s are mandatory",
        "v1.2-0\nv1.2-0\n"},
       {{"-l"}, 18, "Option -l requires a path argument", ""},
       {{"-s"}, 18, "Option -s requires a path argument", ""},
@@ -85,9 +89,9 @@ TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
       context += " [" + a + "]";
     RunResult quiet = runRuvoProgram(c.args);
     EXPECT_EQ(c.code, quiet.exitCode) << context;
-    EXPECT_EQ(std::string(c.out) + "Exited with: " + std::to_string(c.code) +
-                  "\n",
-              quiet.out)
+    EXPECT_EQ(
+        std::string(c.out) + "Exited with: " + std::to_string(c.code) + "\n",
+        quiet.out)
         << context;
     EXPECT_EQ("", quiet.err) << context;
 
@@ -137,23 +141,55 @@ TEST(Diagnostics, DebugOptionChoosesTheFile) {
     std::vector<std::string> args;
     std::string inFirst, inSecond, inErr;
   } cases[] = {
-      {"-debug with a file", {}, {"-debug", first}, failure + usageText, "",
+      {"-debug with a file",
+       {},
+       {"-debug", first},
+       failure + usageText,
+       "",
        ""},
-      {"-debug before an option", {}, {"-debug", "-l"}, "", "",
+      {"-debug before an option",
+       {},
+       {"-debug", "-l"},
+       "",
+       "",
        "DEBUG: Option -l requires a path argument\n" + usageText},
       {"-debug last", {}, {"-debug"}, "", "", failure + usageText},
-      {"RUVO_DEBUG names a file", {{"RUVO_DEBUG", first}}, {}, failure +
-       usageText, "", ""},
-      {"RUVO_DEBUG in a missing directory", {{"RUVO_DEBUG", missingDir}}, {},
-       "", "", failure + usageText},
-      {"-debug with an empty name closes the file", {{"RUVO_DEBUG", first}},
-       {"-debug", ""}, "", "", failure + usageText},
-      {"-debug names another file", {{"RUVO_DEBUG", first}},
-       {"-debug", second}, "", failure + usageText, ""},
+      {"RUVO_DEBUG names a file",
+       {{"RUVO_DEBUG", first}},
+       {},
+       failure + usageText,
+       "",
+       ""},
+      {"RUVO_DEBUG in a missing directory",
+       {{"RUVO_DEBUG", missingDir}},
+       {},
+       "",
+       "",
+       failure + usageText},
+      {"-debug with an empty name closes the file",
+       {{"RUVO_DEBUG", first}},
+       {"-debug", ""},
+       "",
+       "",
+       failure + usageText},
+      {"-debug names another file",
+       {{"RUVO_DEBUG", first}},
+       {"-debug", second},
+       "",
+       failure + usageText,
+       ""},
       {"-debugBreakText moves the file without switching on",
-       {}, {"-debugBreakText", second}, "", "", ""},
-      {"-debugBreakText moves the file of RUVO_DEBUG", {{"RUVO_DEBUG", first}},
-       {"-debugBreakText", second}, "", failure + usageText, ""},
+       {},
+       {"-debugBreakText", second},
+       "",
+       "",
+       ""},
+      {"-debugBreakText moves the file of RUVO_DEBUG",
+       {{"RUVO_DEBUG", first}},
+       {"-debugBreakText", second},
+       "",
+       failure + usageText,
+       ""},
   };
   for (const Case& c : cases) {
     unlink(first.c_str());
@@ -200,8 +236,8 @@ TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
   mkdir(dir.file("st").c_str(), 0755);
   mkdir(dir.file("st/license").c_str(), 0755);
   testing_support::writeFile(dir.file("st/license/status.dat"), "Status=9\n");
-  std::vector<std::string> args = {"-langset", "3", "-l", dir.path(), "-s",
-                                   dir.file("st")};
+  std::vector<std::string> args = {"-langset", "3",  "-l",
+                                   dir.path(), "-s", dir.file("st")};
   // An earlier acceptance is recorded again; without licence files the
   // copies fail, so the run reports 15 with its exit line.
   RunResult result = runRuvoProgram(args);
@@ -234,8 +270,7 @@ TEST(StandardInput, ClassifiedByItsFileType) {
     options.env["LC_ALL"] = "C.UTF-8";
     RunResult result = runProgram("/bin/sh", {"-c", c.shell}, options);
     EXPECT_EQ(c.code, result.exitCode) << c.what;
-    EXPECT_EQ(c.echoed, result.out.find("[INPUT] ==> 1\n") !=
-                            std::string::npos)
+    EXPECT_EQ(c.echoed, result.out.find("[INPUT] ==> 1\n") != std::string::npos)
         << c.what;
     EXPECT_EQ(c.code == 9,
               testing_support::pathExists(dir.file("st/license/status.dat")))

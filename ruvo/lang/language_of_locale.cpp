@@ -25,8 +25,8 @@ std::string languageCodeOf(const icu::Locale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     likely.addLikelySubtags(status);
     if (U_FAILURE(status)) {
-      debugLine(std::string("No likely script for locale ") +
-                locale.getName() + ": " + u_errorName(status));
+      debugLine(std::string("No likely script for locale ") + locale.getName() +
+                ": " + u_errorName(status));
       return language;
     }
   }

@@ -3,24 +3,22 @@
 #include <cstring>
 
 const LanguageEntry languageTable3[13] = {
-    {"cs", "", "Czech"},      {"de", "", "German"},
-    {"en", "", "English"},    {"es", "", "Spanish"},
-    {"fr", "", "French"},     {"it", "", "Italian"},
-    {"ja", "", "Japanese"},   {"ko", "", "Korean"},
-    {"pl", "", "Polish"},     {"pt", "", "Portuguese"},
-    {"tr", "", "Turkish"},    {"zh", "", "Chinese"},
+    {"cs", "", "Czech"},         {"de", "", "German"},  {"en", "", "English"},
+    {"es", "", "Spanish"},       {"fr", "", "French"},  {"it", "", "Italian"},
+    {"ja", "", "Japanese"},      {"ko", "", "Korean"},  {"pl", "", "Polish"},
+    {"pt", "", "Portuguese"},    {"tr", "", "Turkish"}, {"zh", "", "Chinese"},
     {"zh_TW", "", "Chinese_TW"},
 };
 
 const LanguageEntry languageTable4[17] = {
-    {"cs", "", "Czech"},        {"de", "", "German"},
-    {"el", "", "Greek"},        {"en", "", "English"},
-    {"es", "", "Spanish"},      {"fr", "", "French"},
-    {"it", "", "Italian"},      {"ja", "", "Japanese"},
-    {"ko", "", "Korean"},       {"lt", "", "Lithuanian"},
-    {"pl", "", "Polish"},       {"pt", "", "Portuguese"},
-    {"ru", "", "Russian"},      {"sl", "", "Slovenian"},
-    {"tr", "", "Turkish"},      {"zh", "", "Chinese"},
+    {"cs", "", "Czech"},         {"de", "", "German"},
+    {"el", "", "Greek"},         {"en", "", "English"},
+    {"es", "", "Spanish"},       {"fr", "", "French"},
+    {"it", "", "Italian"},       {"ja", "", "Japanese"},
+    {"ko", "", "Korean"},        {"lt", "", "Lithuanian"},
+    {"pl", "", "Polish"},        {"pt", "", "Portuguese"},
+    {"ru", "", "Russian"},       {"sl", "", "Slovenian"},
+    {"tr", "", "Turkish"},       {"zh", "", "Chinese"},
     {"zh_TW", "", "Chinese_TW"},
 };
 

@@ -23,8 +23,7 @@ struct NamedText {
 
 #define RUVO_NAMED_TEXT(name) {#name, &Resource::name},
 const NamedText textOperations[] = {
-    RUVO_RESOURCE_TEXT_OPERATIONS(RUVO_NAMED_TEXT)
-};
+    RUVO_RESOURCE_TEXT_OPERATIONS(RUVO_NAMED_TEXT)};
 #undef RUVO_NAMED_TEXT
 
 // What the tables fix for each class: its own name, the print label and
@@ -37,31 +36,54 @@ struct LanguageFacts {
 };
 
 const LanguageFacts languages[] = {
-    {"cs", "\xC4\x8C" "e\xC5\xA1tina", "Tisk", {"10", "10", "16"}},
+    {"cs",
+     "\xC4\x8C"
+     "e\xC5\xA1tina",
+     "Tisk",
+     {"10", "10", "16"}},
     {"de", "Deutsch", "Drucken", {"10", "10", "16"}},
-    {"el", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
+    {"el",
+     "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
      "\xCE\x95\xCE\xBA\xCF\x84\xCF\x8D\xCF\x80\xCF\x89\xCF\x83\xCE\xB7",
      {"12", "10", "16"}},
     {"en", "English", "Print", {"10", "10", "16"}},
     {"es", "Espa\xC3\xB1ol", "Imprimir", {"10", "10", "16"}},
-    {"fr", "Fran\xC3\xA7" "ais", "Impression", {"10", "10", "16"}},
+    {"fr",
+     "Fran\xC3\xA7"
+     "ais",
+     "Impression",
+     {"10", "10", "16"}},
     {"in", "Indonesia", "Cetak", {"10", "10", "16"}},
     {"it", "Italiano", "Stampa", {"10", "10", "16"}},
-    {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE5\x8D\xB0\xE5\x88\xB7",
+    {"ja",
+     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+     "\xE5\x8D\xB0\xE5\x88\xB7",
      {"12", "18", "16"}},
-    {"ko", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", "\xEC\x9D\xB8\xEC\x87\x84",
+    {"ko",
+     "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+     "\xEC\x9D\xB8\xEC\x87\x84",
      {"12", "18", "16"}},
     {"lt", "Lietuvi\xC5\xB3", "Spausdinti", {"12", "10", "16"}},
     {"pl", "Polski", "Drukuj", {"10", "10", "16"}},
     {"pt", "Portugu\xC3\xAAs", "Imprimir", {"10", "10", "16"}},
-    {"ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
-     "\xD0\x9F\xD0\xB5\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C", {"12", "10", "16"}},
+    {"ru",
+     "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
+     "\xD0\x9F\xD0\xB5\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C",
+     {"12", "10", "16"}},
     {"sl", "Sloven\xC5\xA1\xC4\x8Dina", "Natisni", {"12", "10", "16"}},
-    {"tr", "T\xC3\xBCrk\xC3\xA7" "e", "Yazd\xC4\xB1r", {"10", "10", "16"}},
-    {"zh", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87",
-     "\xE6\x89\x93\xE5\x8D\xB0", {"12", "18", "16"}},
-    {"zh_TW", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87",
-     "\xE5\x88\x97\xE5\x8D\xB0", {"12", "18", "16"}},
+    {"tr",
+     "T\xC3\xBCrk\xC3\xA7"
+     "e",
+     "Yazd\xC4\xB1r",
+     {"10", "10", "16"}},
+    {"zh",
+     "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87",
+     "\xE6\x89\x93\xE5\x8D\xB0",
+     {"12", "18", "16"}},
+    {"zh_TW",
+     "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87",
+     "\xE5\x88\x97\xE5\x8D\xB0",
+     {"12", "18", "16"}},
 };
 
 std::vector<std::string> digitRuns(const std::string& s) {
@@ -279,11 +301,11 @@ TEST_P(EveryResource, LanguageMenuTextsFollowThePlaceholderRules) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllLanguages, EveryResource, testing::ValuesIn(languages),
-    [](const testing::TestParamInfo<LanguageFacts>& info) {
-      return std::string(info.param.code);
-    });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, EveryResource,
+                         testing::ValuesIn(languages),
+                         [](const testing::TestParamInfo<LanguageFacts>& info) {
+                           return std::string(info.param.code);
+                         });
 
 TEST(Resource, EnglishTextsAreStoredWithoutEscapes) {
   std::unique_ptr<Resource> english = createResource("en", false);
@@ -359,7 +381,7 @@ TEST(CreateResource, TakesTheFirstMatchingPrefix) {
     const char* code;
     const char* created;
   } cases[] = {
-      {"zh_TW", "zh_TW"}, {"zh_TWx", "zh_TW"}, {"zh", "zh"}, {"zh_CN", "zh"},
+      {"zh_TW", "zh_TW"}, {"zh_TWx", "zh_TW"}, {"zh", "zh"},    {"zh_CN", "zh"},
       {"id", "in"},       {"in", "in"},        {"de_AT", "de"}, {"enm", "en"},
       {"cs", "cs"},       {"sl", "sl"},
   };

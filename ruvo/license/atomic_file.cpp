@@ -62,8 +62,8 @@ bool FileDescriptor::close() {
 
 bool Directory::open(const std::string& path) {
   path_ = path;
-  fd_ = FileDescriptor(
-      ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  fd_ =
+      FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return fd_.valid();
 }
 
@@ -143,9 +143,9 @@ bool AtomicFile::fail() {
 bool AtomicFile::create() {
   for (int attempt = 0; attempt < nameAttempts; ++attempt) {
     std::string candidate = temporaryNameFor(name_);
-    int fd = openat(directory_.fd(), candidate.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    fileMode);
+    int fd =
+        openat(directory_.fd(), candidate.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
     if (fd >= 0) {
       fd_ = FileDescriptor(fd);
       temporaryName_ = candidate;

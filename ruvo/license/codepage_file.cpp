@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 
-
 #include "atomic_file.h"
 #include "diagnostics.h"
 #include "option_state.h"
@@ -83,8 +82,8 @@ icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
   bool notRegular;
   int fd = openRegularFile(path, notRegular);
   if (fd < 0) {
-    state = notRegular || errno == ENOENT ? InputState::absent
-                                          : InputState::failed;
+    state =
+        notRegular || errno == ENOENT ? InputState::absent : InputState::failed;
     return icu::LocalUFILEPointer();
   }
   icu::LocalUFILEPointer file = adoptTextFile(fd, "r", codepage);
@@ -169,11 +168,10 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
   traceConversion(inputPath, input.getAlias(), outputPath,
                   converter.getAlias());
   FILE* stream = output.get();
-  bool written = convertUnits(
-      input.getAlias(), converter.getAlias(),
-      [stream](const char* bytes, size_t size) {
-        return fwrite(bytes, 1, size, stream) == size;
-      });
+  bool written = convertUnits(input.getAlias(), converter.getAlias(),
+                              [stream](const char* bytes, size_t size) {
+                                return fwrite(bytes, 1, size, stream) == size;
+                              });
   input.adoptInstead(nullptr);
   // A full disk shows up at the flush or the close, not at the write.
   if (fflush(stream) != 0 || ferror(stream))
@@ -291,11 +289,10 @@ bool countCharacters(const std::string& path, const std::string& codepage,
 
 bool appendTextFile(const std::string& path, const char* codepage,
                     icu::UnicodeString& text, uint32_t& count) {
-  return readCountedTextFile(
-      path, codepage, count,
-      [&text](const UChar* units, int32_t length) {
-        text.append(units, length);
-      });
+  return readCountedTextFile(path, codepage, count,
+                             [&text](const UChar* units, int32_t length) {
+                               text.append(units, length);
+                             });
 }
 
 uint64_t fileSize(const std::string& path) {

@@ -25,7 +25,9 @@ std::u16string readAll(const std::string& path, uint32_t capacity = 64) {
 
 TEST(CodepageFile, BothByteOrdersYieldTheSameUnitsWithoutTheMark) {
   TempDir dir;
-  const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5 \xF0\x9F\x98\x80\n";
+  const std::string text =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE6\x97\xA5 \xF0\x9F\x98\x80\n";
   writeUtf16File(dir.file("le"), text, ByteOrder::littleEndian);
   writeUtf16File(dir.file("be"), text, ByteOrder::bigEndian);
   const std::u16string expected = u"Gr\u00fc\u00dfe \u65e5 \U0001F600\n";
@@ -74,11 +76,16 @@ TEST(CodepageFile, MalformedUtf16NeitherCrashesNorOverruns) {
     std::string bytes;
   } cases[] = {
       {"no mark", std::string("a\0b\0", 4)},
-      {"odd length", std::string("\xFF\xFE" "a\0b", 5)},
+      {"odd length", std::string("\xFF\xFE"
+                                 "a\0b",
+                                 5)},
       {"lone high surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6)},
       {"lone low surrogate", std::string("\xFF\xFE\x00\xDCx\0", 6)},
       {"only a mark", std::string("\xFE\xFF", 2)},
-      {"U+FFFF ends the text", std::string("\xFF\xFE" "a\0\xFF\xFF" "b\0", 8)},
+      {"U+FFFF ends the text", std::string("\xFF\xFE"
+                                           "a\0\xFF\xFF"
+                                           "b\0",
+                                           8)},
   };
   for (const Case& c : cases) {
     writeFile(dir.file("f"), c.bytes);
@@ -124,8 +131,8 @@ TEST(CodepageFile, ConversionFailuresAreReported) {
 TEST(CodepageFile, ConversionToAFullDeviceFails) {
   TempDir dir;
   writeUtf16File(dir.file("in"), std::string(100000, 'x'));
-  EXPECT_FALSE(convertTextFile(dir.file("in").c_str(), "UTF-16", "/dev/full",
-                               nullptr));
+  EXPECT_FALSE(
+      convertTextFile(dir.file("in").c_str(), "UTF-16", "/dev/full", nullptr));
 }
 
 TEST(Directories, MadeComponentByComponent) {

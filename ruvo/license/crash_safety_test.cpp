@@ -26,15 +26,15 @@ using testing_support::earlierStatusText;
 using testing_support::listDirectory;
 using testing_support::pathExists;
 using testing_support::readFile;
-using testing_support::unattendedRun;
 using testing_support::RunOptions;
+using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runSet3Unattended;
-using testing_support::runProgram;
 using testing_support::set3Arguments;
 using testing_support::splitLines;
 using testing_support::TaggedLicenseSet;
 using testing_support::TempDir;
+using testing_support::unattendedRun;
 
 namespace {
 
@@ -45,12 +45,11 @@ bool haveStrace() {
     return false;
   RunOptions options;
   options.inputFromDevNull = true;
-  return runProgram(strace, {"-o", "/dev/null", "true"}, options).exitCode ==
-         0;
+  return runProgram(strace, {"-o", "/dev/null", "true"}, options).exitCode == 0;
 }
 
-#define SKIP_WITHOUT_STRACE()                                               \
-  if (!haveStrace())                                                        \
+#define SKIP_WITHOUT_STRACE()                                             \
+  if (!haveStrace())                                                      \
   GTEST_SKIP() << "strace cannot trace here; the fault injection is not " \
                   "tested"
 
@@ -82,7 +81,8 @@ std::vector<Call> parseTrace(const std::string& log) {
     size_t name = text.find_first_not_of("0123456789 ");
     size_t open = text.find('(');
     size_t equals = text.rfind(" = ");
-    size_t close = equals == std::string::npos ? equals : text.rfind(')', equals);
+    size_t close =
+        equals == std::string::npos ? equals : text.rfind(')', equals);
     if (name == std::string::npos || open == std::string::npos ||
         close == std::string::npos || open < name || close < open)
       continue;
@@ -205,7 +205,6 @@ bool isValidStatusText(const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
-
 struct Scenario {
   const char* name;
   bool earlierRecord;
@@ -291,8 +290,7 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
       TempDir run(TempDir::memoryParent());
       earlier.writeRecord(run.file("license"));
       RunResult failed = runTraced(
-          {"-o", "/dev/null", "-e", std::string("trace=") + fault.syscall,
-           "-e",
+          {"-o", "/dev/null", "-e", std::string("trace=") + fault.syscall, "-e",
            std::string("inject=") + fault.syscall + ":error=" + fault.error +
                ":when=" + std::to_string(n)},
           set3Arguments(next.path(), run.path(), {"-t", "5"}));
@@ -326,8 +324,8 @@ TEST(FailingDisk, InformationFileThatCannotBeOpenedFailsTheRecord) {
     TempDir run(TempDir::memoryParent());
     earlier.writeRecord(run.file("license"));
     RunResult failed = runTraced(
-        {"-o", "/dev/null", "-P", next.path() + "/LI_de", "-e",
-         "trace=openat", "-e", std::string("inject=openat:error=") + error},
+        {"-o", "/dev/null", "-P", next.path() + "/LI_de", "-e", "trace=openat",
+         "-e", std::string("inject=openat:error=") + error},
         set3Arguments(next.path(), run.path(), {"-t", "5"}));
     EXPECT_EQ(15, failed.exitCode);
     auto files = finalFiles(run.file("license"));
@@ -472,19 +470,19 @@ TEST(PowerLoss, ImageTakenRightAfterAnAcceptanceHoldsTheWholeRecord) {
   ASSERT_EQ(9, run.exitCode) << run.err;
   // What a power cut leaves: the blocks the loop device has received, read
   // from the image at once, before the kernel writes back anything else.
-  ASSERT_TRUE(testing_support::writeFile(fs.file("copy.img"),
-                                         readFile(fs.image())));
+  ASSERT_TRUE(
+      testing_support::writeFile(fs.file("copy.img"), readFile(fs.image())));
 
   RunOptions quiet;
   quiet.inputFromDevNull = true;
-  RunResult check = runProgram("/sbin/e2fsck", {"-fy", fs.file("copy.img")},
-                               quiet);
+  RunResult check =
+      runProgram("/sbin/e2fsck", {"-fy", fs.file("copy.img")}, quiet);
   EXPECT_LE(check.exitCode, 1) << check.out << check.err;
   auto fileInImage = [&](const std::string& name) {
-    return runProgram("/sbin/debugfs",
-                      {"-R", "cat /new/status/license/" + name,
-                       fs.file("copy.img")},
-                      quiet)
+    return runProgram(
+               "/sbin/debugfs",
+               {"-R", "cat /new/status/license/" + name, fs.file("copy.img")},
+               quiet)
         .out;
   };
   EXPECT_TRUE(isValidStatusText(fileInImage("status.dat")));

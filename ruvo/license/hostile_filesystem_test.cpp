@@ -51,8 +51,8 @@ class SmallFileSystem {
 
   /// Makes the file system read-only; true on success.
   bool makeReadOnly() {
-    return mount("tmpfs", dir_.path().c_str(), "tmpfs",
-                 MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    return mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                 "size=64k") == 0;
   }
 
   /// Fills what space is left with one file, so that the next block that
@@ -74,9 +74,9 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-#define SKIP_UNLESS_MOUNTED(fs)                                          \
-  if (!(fs).mounted())                                                   \
-  GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount "     \
+#define SKIP_UNLESS_MOUNTED(fs)                                           \
+  if (!(fs).mounted())                                                    \
+  GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount "      \
                   "rights); the full and read-only file systems are not " \
                   "tested"
 
@@ -97,8 +97,7 @@ RunResult runRuvo(const TempDir& licenses, const std::string& status,
                   const std::string& input) {
   RunOptions options;
   options.input = input;
-  return runRuvoProgram(set3Arguments(licenses.path(), status, extra),
-                        options);
+  return runRuvoProgram(set3Arguments(licenses.path(), status, extra), options);
 }
 
 // An acceptance from the command line and one from the dialog.
@@ -186,11 +185,10 @@ TEST(ReadOnlyStatusPath, NeverRecordsAnAcceptance) {
     }
     ASSERT_TRUE(fs.makeReadOnly());
 
-    RunResult run = runRuvo(licenses, fs.path() + c.subdirectory, c.extra,
-                            "1\n");
+    RunResult run =
+        runRuvo(licenses, fs.path() + c.subdirectory, c.extra, "1\n");
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out,
-              "Exited with: " + std::to_string(c.exitCode) + "\n");
+    EXPECT_EQ(run.out, "Exited with: " + std::to_string(c.exitCode) + "\n");
     if (c.earlierRecord) {
       EXPECT_EQ(readFile(fs.file("license/status.dat")), earlierStatusText());
     }

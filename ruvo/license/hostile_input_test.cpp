@@ -13,8 +13,8 @@
 
 #include "codepage_file.h"
 #include "license_context.h"
-#include "status_recording.h"
 #include "ruvo_fixture.h"
+#include "status_recording.h"
 #include "test_support.h"
 
 using testing_support::ByteOrder;
@@ -125,12 +125,12 @@ TEST_P(NotALicenseFile, IsNotOpenedByTheFileHelpers) {
                                licenses.file("out").c_str(), nullptr));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, NotALicenseFile,
-    ::testing::Values(Entry::directory, Entry::fifo, Entry::danglingLink),
-    [](const ::testing::TestParamInfo<Entry>& info) {
-      return std::string(nameOf(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Entries, NotALicenseFile,
+                         ::testing::Values(Entry::directory, Entry::fifo,
+                                           Entry::danglingLink),
+                         [](const ::testing::TestParamInfo<Entry>& info) {
+                           return std::string(nameOf(info.param));
+                         });
 
 TEST(LicenseFiles, LinkToAFileIsFollowed) {
   TempDir licenses, status;
@@ -170,10 +170,10 @@ TEST(LicenseFiles, OfSeveralMegabytesAreLoadedAndCopiedWhole) {
 
 TEST(LicenseFiles, WithoutAByteOrderMarkAreReadAsBigEndian) {
   TempDir dir;
-  ASSERT_TRUE(writeUtf16File(dir.file("big"), "AB", ByteOrder::bigEndian,
-                             false));
-  ASSERT_TRUE(writeUtf16File(dir.file("little"), "AB",
-                             ByteOrder::littleEndian, false));
+  ASSERT_TRUE(
+      writeUtf16File(dir.file("big"), "AB", ByteOrder::bigEndian, false));
+  ASSERT_TRUE(
+      writeUtf16File(dir.file("little"), "AB", ByteOrder::littleEndian, false));
   UChar units[2] = {0, 0};
   ASSERT_EQ(readLicenseFile(dir.file("big"), units, 2), 2u);
   EXPECT_EQ(units[0], 0x0041);
@@ -191,8 +191,8 @@ TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
   // U+1F600 and U+20000: each two surrogate units in the file.
   const std::string text = "Smile \xF0\x9F\x98\x80 and \xF0\xA0\x80\x80.\n";
   ASSERT_TRUE(writeUtf16File(licenses.file("LA_zh"), text));
-  ASSERT_TRUE(writeUtf16File(licenses.file("notices"), text,
-                             ByteOrder::bigEndian));
+  ASSERT_TRUE(
+      writeUtf16File(licenses.file("notices"), text, ByteOrder::bigEndian));
   RunResult run =
       runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 9);
@@ -204,11 +204,14 @@ TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
 TEST(LicenseFiles, LoneSurrogatesAreCopiedAsReplacements) {
   TempDir dir;
   // A lead surrogate followed by a letter, and one at the very end.
-  ASSERT_TRUE(writeFile(dir.file("in"),
-                        std::string("\xFF\xFE\x00\xD8" "A\x00\x00\xD8", 8)));
+  ASSERT_TRUE(writeFile(dir.file("in"), std::string("\xFF\xFE\x00\xD8"
+                                                    "A\x00\x00\xD8",
+                                                    8)));
   ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
                               dir.file("out").c_str(), "UTF-8"));
-  EXPECT_EQ(readFile(dir.file("out")), "\xEF\xBF\xBD" "A\xEF\xBF\xBD");
+  EXPECT_EQ(readFile(dir.file("out")),
+            "\xEF\xBF\xBD"
+            "A\xEF\xBF\xBD");
 }
 
 TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {
@@ -226,8 +229,8 @@ TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(writeFile(path, c.bytes));
-    EXPECT_EQ(isValidStatusFile(path), c.valid) << testing::PrintToString(
-        c.bytes);
+    EXPECT_EQ(isValidStatusFile(path), c.valid)
+        << testing::PrintToString(c.bytes);
   }
 }
 

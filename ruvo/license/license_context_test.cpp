@@ -13,12 +13,12 @@ using testing_support::ByteOrder;
 using testing_support::DebugCapture;
 using testing_support::DefaultLocale;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::utf8;
 using testing_support::writeFile;
 using testing_support::writeUtf16File;
-using testing_support::utf8;
 
 namespace {
 
@@ -35,15 +35,23 @@ TEST(LicenseContext, ChoosesTheResourceOfTheDefaultLocale) {
     const char* code;        // resource chosen
     const char* localeName;  // locale kept
   } cases[] = {
-      {"de_DE", 5, "de", "de_DE"}, {"ru_RU", 3, "en", "en"},
-      {"ru_RU", 4, "ru", "ru_RU"}, {"id_ID", 5, "in", "id_ID"},
-      {"id_ID", 3, "en", "en"},    {"id_ID", 4, "en", "en"},
-      {"zh_TW", 5, "zh_TW", "zh_TW"}, {"en_GB", 5, "en", "en_GB"},
-      {"xx_YY", 5, "en", "en"},    {"de", 7, "en", "en"},
+      {"de_DE", 5, "de", "de_DE"},
+      {"ru_RU", 3, "en", "en"},
+      {"ru_RU", 4, "ru", "ru_RU"},
+      {"id_ID", 5, "in", "id_ID"},
+      {"id_ID", 3, "en", "en"},
+      {"id_ID", 4, "en", "en"},
+      {"zh_TW", 5, "zh_TW", "zh_TW"},
+      {"en_GB", 5, "en", "en_GB"},
+      {"xx_YY", 5, "en", "en"},
+      {"de", 7, "en", "en"},
       // Traditional Chinese by its likely or named script, in every set.
-      {"zh_HK", 5, "zh_TW", "zh_HK"}, {"zh_MO", 3, "zh_TW", "zh_MO"},
-      {"zh_Hant", 4, "zh_TW", "zh_Hant"}, {"zh_Hans_TW", 5, "zh", "zh_Hans_TW"},
-      {"zh_CN", 5, "zh", "zh_CN"}, {"zh_SG", 3, "zh", "zh_SG"},
+      {"zh_HK", 5, "zh_TW", "zh_HK"},
+      {"zh_MO", 3, "zh_TW", "zh_MO"},
+      {"zh_Hant", 4, "zh_TW", "zh_Hant"},
+      {"zh_Hans_TW", 5, "zh", "zh_Hans_TW"},
+      {"zh_CN", 5, "zh", "zh_CN"},
+      {"zh_SG", 3, "zh", "zh_SG"},
       {"zh", 5, "zh", "zh"},
   };
   for (const Case& c : cases) {
@@ -89,7 +97,7 @@ TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
 
   EXPECT_TRUE(context.setLocale(icu::Locale("fr")));
   EXPECT_STREQ("fr", context.getResource()->getLanguageCode());
-  EXPECT_TRUE(context.setLocale(icu::Locale("fr")));  // again: a new resource
+  EXPECT_TRUE(context.setLocale(icu::Locale("fr")));   // again: a new resource
   EXPECT_FALSE(context.setLocale(icu::Locale("de")));  // LI_de missing
   EXPECT_FALSE(context.setLocale(icu::Locale("xx")));
   EXPECT_FALSE(context.setLocale(icu::Locale("el")));  // not in set 3
@@ -109,18 +117,18 @@ TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
 
   std::string text = debug.text();
   const std::string lines[] = {
-       "DEBUG: Using locale/resource for language fr\n",
-        "DEBUG: Missing license file " + dir.file("LI_de") +
-            "\nDEBUG: Could not set locale, license not available for "
-            "language de\n",
-        std::string("DEBUG: Could not setLocale for language xx\n"),
-        std::string("DEBUG: Could not setLocale for language el\n"),
-        "DEBUG: Missing license file " + dir.file("LA_zh_TW") +
-            "\nDEBUG: Missing license file " + dir.file("LI_zh_TW") +
-            "\nDEBUG: Could not set locale, license not available for "
-            "language zh_TW\n",
-        std::string("DEBUG: Using locale/resource for language zh\n"),
-        std::string("DEBUG: Using locale/resource for language zh_TW\n")};
+      "DEBUG: Using locale/resource for language fr\n",
+      "DEBUG: Missing license file " + dir.file("LI_de") +
+          "\nDEBUG: Could not set locale, license not available for "
+          "language de\n",
+      std::string("DEBUG: Could not setLocale for language xx\n"),
+      std::string("DEBUG: Could not setLocale for language el\n"),
+      "DEBUG: Missing license file " + dir.file("LA_zh_TW") +
+          "\nDEBUG: Missing license file " + dir.file("LI_zh_TW") +
+          "\nDEBUG: Could not set locale, license not available for "
+          "language zh_TW\n",
+      std::string("DEBUG: Using locale/resource for language zh\n"),
+      std::string("DEBUG: Using locale/resource for language zh_TW\n")};
   for (const std::string& line : lines)
     EXPECT_NE(std::string::npos, text.find(line)) << line;
 }
@@ -191,10 +199,9 @@ TEST(LicenseDocuments, TextIsTheAgreementDirectlyFollowedByTheInformation) {
     unlink(dir.file("LA_de").c_str());
     unlink(dir.file("LI_de").c_str());
     if (c.agreement)
-      writeUtf16File(dir.file("LA_de"),
-                     std::string(c.agreement, c.what[0] == 'a'
-                                                  ? 5
-                                                  : strlen(c.agreement)));
+      writeUtf16File(
+          dir.file("LA_de"),
+          std::string(c.agreement, c.what[0] == 'a' ? 5 : strlen(c.agreement)));
     if (c.information)
       writeUtf16File(dir.file("LI_de"), c.information, ByteOrder::bigEndian);
     LicenseContext context(dir.path(), "/s", 5);
@@ -218,9 +225,9 @@ TEST(LicenseDocuments, LoadIsTraced) {
             debug.text());
   unlink(dir.file("LA_en").c_str());
   EXPECT_FALSE(context.getLicenseText(text));
-  EXPECT_NE(std::string::npos, debug.text().find(
-                                   "DEBUG: The LA file does not exist at " +
-                                   dir.file("LA_en") + "\n"));
+  EXPECT_NE(std::string::npos,
+            debug.text().find("DEBUG: The LA file does not exist at " +
+                              dir.file("LA_en") + "\n"));
 }
 
 TEST(LicenseDocuments, TermsOfOtherParties) {
@@ -264,9 +271,16 @@ TEST(StatusPath, UnwritableDirectoryForAnUnprivilegedUser) {
   TempDir dir;
   chmod(dir.path().c_str(), 0755);
   mkdir(dir.file("status").c_str(), 0555);
-  std::vector<std::string> args = {
-      "--reuid=65534", "--regid=65534", "--clear-groups", RUVO_BINARY,
-      "-l", dir.path(), "-s", dir.file("status"), "-t", "5"};
+  std::vector<std::string> args = {"--reuid=65534",
+                                   "--regid=65534",
+                                   "--clear-groups",
+                                   RUVO_BINARY,
+                                   "-l",
+                                   dir.path(),
+                                   "-s",
+                                   dir.file("status"),
+                                   "-t",
+                                   "5"};
   RunOptions options;
   options.inputFromDevNull = true;
   RunResult refused = runProgram("/usr/bin/setpriv", args, options);
@@ -293,22 +307,28 @@ TEST(LicenseContext, LocaleVariablesAndSetlangChooseTheLanguage) {
     std::string expected;  // a diagnostic line that must be there
   } cases[] = {
       {"de_DE.UTF-8", {}, "DEBUG: Using resource for language de\n"},
-      {"ru_RU.UTF-8", {"-langset", "3"},
+      {"ru_RU.UTF-8",
+       {"-langset", "3"},
        "DEBUG: Defaulting to English locale/resource\n"},
       {"zh_TW.UTF-8", {}, "DEBUG:   name           : zh_TW\n"},
       {"zh_TW.UTF-8", {}, "DEBUG: Using resource for language zh_TW\n"},
       {"zh_HK.UTF-8", {}, "DEBUG: Using resource for language zh_TW\n"},
       {"zh_CN.UTF-8", {}, "DEBUG: Using resource for language zh\n"},
-      {"C.UTF-8", {"-setlang", "zh_Hant"},
+      {"C.UTF-8",
+       {"-setlang", "zh_Hant"},
        "DEBUG: Using locale/resource for language zh_TW\n"},
-      {"C.UTF-8", {"-setlang", "zh_SG"},
+      {"C.UTF-8",
+       {"-setlang", "zh_SG"},
        "DEBUG: Using locale/resource for language zh\n"},
-      {"C.UTF-8", {"-setlang", "fr"},
+      {"C.UTF-8",
+       {"-setlang", "fr"},
        "DEBUG: Using locale/resource for language fr\n"},
-      {"de_DE.UTF-8", {"-setlang", "it"},
+      {"de_DE.UTF-8",
+       {"-setlang", "it"},
        "DEBUG: Could not set locale, license not available for language "
        "it\n"},
-      {"C.UTF-8", {"-setlang", "xx"},
+      {"C.UTF-8",
+       {"-setlang", "xx"},
        "DEBUG: Could not setLocale for language xx\n"},
   };
   for (const Case& c : cases) {
@@ -316,12 +336,12 @@ TEST(LicenseContext, LocaleVariablesAndSetlangChooseTheLanguage) {
     options.env["LANG"] = c.lang;
     options.env["RUVO_DEBUG"] = "";
     options.inputFromDevNull = true;
-    std::vector<std::string> args = {"-l", licenses.path(), "-s",
-                                      status.path(), "-t", "5"};
+    std::vector<std::string> args = {
+        "-l", licenses.path(), "-s", status.path(), "-t", "5"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     RunResult result = runProgram(RUVO_BINARY, args, options);
-    EXPECT_NE(std::string::npos, result.err.find(c.expected))
-        << c.lang << "\n" << result.err;
+    EXPECT_NE(std::string::npos, result.err.find(c.expected)) << c.lang << "\n"
+                                                              << result.err;
   }
 }
 

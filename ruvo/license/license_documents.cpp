@@ -2,9 +2,9 @@
 // the set, and the loading of the current language's text.
 #include "license_documents.h"
 
+#include <initializer_list>
 #include <iostream>
 #include <limits>
-#include <initializer_list>
 #include <utility>
 
 #include "codepage_file.h"

@@ -22,13 +22,13 @@ using testing_support::earlierStatusText;
 using testing_support::listDirectory;
 using testing_support::pathExists;
 using testing_support::readFile;
-using testing_support::unattendedRun;
 using testing_support::RunOptions;
+using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runSet3Unattended;
-using testing_support::runProgram;
 using testing_support::TaggedLicenseSet;
 using testing_support::TempDir;
+using testing_support::unattendedRun;
 using testing_support::writeFile;
 
 namespace {
@@ -163,9 +163,10 @@ TEST(PlantedStatusEntry, SettlesEveryKindAtBothNames) {
     struct stat before;
     ASSERT_EQ(0, lstat(status.file(c.where).c_str(), &before));
 
-    RunResult run = runSet3Unattended(licenses.path(), status.path(),
-                      c.preset ? std::vector<std::string>{"-t", "5"}
-                               : std::vector<std::string>{});
+    RunResult run =
+        runSet3Unattended(licenses.path(), status.path(),
+                          c.preset ? std::vector<std::string>{"-t", "5"}
+                                   : std::vector<std::string>{});
 
     EXPECT_EQ(c.exitCode, run.exitCode) << run.out << run.err;
     EXPECT_EQ(outsideBefore, snapshot(outside.path()));
@@ -192,11 +193,10 @@ TEST(PlantedStatusEntry, SettlesEveryKindAtBothNames) {
 int runAsUnprivileged(const std::string& command) {
   RunOptions options;
   options.inputFromDevNull = true;
-  RunResult run = runProgram(
-      "/usr/bin/setpriv",
-      {"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/sh", "-c",
-       command},
-      options);
+  RunResult run = runProgram("/usr/bin/setpriv",
+                             {"--reuid=65534", "--regid=65534",
+                              "--clear-groups", "/bin/sh", "-c", command},
+                             options);
   return run.exitCode;
 }
 
@@ -223,7 +223,7 @@ class ForeignStatusPath : public ::testing::Test {
 
   RunResult runRecord() {
     return runSet3Unattended(licenses.path(), status(),
-                                    {"-t", "5", "-m", master()});
+                             {"-t", "5", "-m", master()});
   }
 
   TempDir top, outside;
@@ -232,12 +232,19 @@ class ForeignStatusPath : public ::testing::Test {
 
 TEST_F(ForeignStatusPath, LinksAtRecordFilesAreReplacedNeverWrittenThrough) {
   std::string o = outside.path();
-  ASSERT_EQ(0, runAsUnprivileged(
-                   "cd " + status() + " && mkdir license && "
-                   "ln -s " + secret() + " license/English.txt && "
-                   "ln -s " + secret() + " license/status.dat && "
-                   "ln -s " + o + "/nologin status.dat && "
-                   "ln -s " + secret() + " " + master() + "/status.dat"));
+  ASSERT_EQ(0, runAsUnprivileged("cd " + status() +
+                                 " && mkdir license && "
+                                 "ln -s " +
+                                 secret() +
+                                 " license/English.txt && "
+                                 "ln -s " +
+                                 secret() +
+                                 " license/status.dat && "
+                                 "ln -s " +
+                                 o +
+                                 "/nologin status.dat && "
+                                 "ln -s " +
+                                 secret() + " " + master() + "/status.dat"));
   auto outsideBefore = snapshot(o);
 
   RunResult run = runRecord();
@@ -361,14 +368,14 @@ TEST(ProcessLimits, GoneReaderOfTheExitLineChangesNoResult) {
   options.env["RUVO"] = RUVO_BINARY;
   // The reader closes the pipe before ruvo writes its exit line; the shell
   // reports ruvo's own exit status.
-  RunResult run = runProgram(
-      "/bin/bash",
-      {"-c",
-       "set -o pipefail; \"$RUVO\" \"$@\" | (exec 0<&-; sleep 0.5); "
-       "echo ${PIPESTATUS[0]}",
-       "sh", "-l", licenses.path(), "-s", status.path(), "-langset", "3",
-       "-t", "5", "-show_exit_code"},
-      options);
+  RunResult run =
+      runProgram("/bin/bash",
+                 {"-c",
+                  "set -o pipefail; \"$RUVO\" \"$@\" | (exec 0<&-; sleep 0.5); "
+                  "echo ${PIPESTATUS[0]}",
+                  "sh", "-l", licenses.path(), "-s", status.path(), "-langset",
+                  "3", "-t", "5", "-show_exit_code"},
+                 options);
   EXPECT_EQ("9\n", run.out);
   EXPECT_TRUE(holdsCompleteRecord(status.file("license"), licenses));
 }

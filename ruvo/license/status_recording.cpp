@@ -129,10 +129,10 @@ bool syncDirectory(const Directory& directory) {
 
 // Converts the open UTF-16 `input` into `copy` in the default codepage.
 bool appendText(UFILE* input, UConverter* converter, AtomicFile& copy) {
-  return convertUnits(input, converter, [&copy](const char* bytes,
-                                                size_t size) {
-    return copy.write(bytes, size);
-  });
+  return convertUnits(input, converter,
+                      [&copy](const char* bytes, size_t size) {
+                        return copy.write(bytes, size);
+                      });
 }
 
 // ICU's default codepage converter, or null (after the diagnostic) when
@@ -141,8 +141,8 @@ icu::LocalUConverterPointer openDefaultConverter(const std::string& path) {
   UErrorCode status = U_ZERO_ERROR;
   icu::LocalUConverterPointer converter(ucnv_open(nullptr, &status));
   if (U_FAILURE(status)) {
-    debugLine("No converter for the default codepage to write " + path +
-              ": " + u_errorName(status));
+    debugLine("No converter for the default codepage to write " + path + ": " +
+              u_errorName(status));
     return icu::LocalUConverterPointer();
   }
   return converter;
@@ -212,10 +212,9 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
   if (converter.isNull())
     return false;
   if (!copy.create())
-    return failed(copy, "Unable to open output file " + copyPath +
-                            " in codepage ");
-  traceConversion(inputPath, input.getAlias(), copyPath,
-                  converter.getAlias());
+    return failed(copy,
+                  "Unable to open output file " + copyPath + " in codepage ");
+  traceConversion(inputPath, input.getAlias(), copyPath, converter.getAlias());
   if (!appendText(input.getAlias(), converter.getAlias(), copy) ||
       !copy.commit())
     return failed(copy, "Problems writing to " + copyPath);

@@ -17,8 +17,8 @@ using testing_support::listDirectory;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::runRuvoProgram;
 using testing_support::TempDir;
 using testing_support::unattendedRun;
@@ -31,9 +31,9 @@ const char* const set5[] = {"cs", "de", "el", "en", "es", "fr",
                             "in", "it", "ja", "ko", "lt", "pl",
                             "pt", "ru", "sl", "tr", "zh", "zh_TW"};
 const char* const names5[] = {
-    "Czech",      "German",     "Greek",     "English",  "Spanish",
-    "French",     "Indonesian", "Italian",   "Japanese", "Korean",
-    "Lithuanian", "Polish",     "Portuguese", "Russian", "Slovenian",
+    "Czech",      "German",     "Greek",      "English",  "Spanish",
+    "French",     "Indonesian", "Italian",    "Japanese", "Korean",
+    "Lithuanian", "Polish",     "Portuguese", "Russian",  "Slovenian",
     "Turkish",    "Chinese",    "Chinese_TW"};
 
 std::string agreementOf(const std::string& code) {
@@ -71,10 +71,10 @@ bool isWellFormedStatus(const std::string& content) {
   std::string day, month, dayOfMonth, clock, zone, year, extra;
   fields >> day >> month >> dayOfMonth >> clock >> zone >> year;
   const std::string days = " Mon Tue Wed Thu Fri Sat Sun ";
-  const std::string months = " Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
+  const std::string months =
+      " Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
   return !(fields >> extra) && day.size() == 3 &&
-         days.find(" " + day + " ") != std::string::npos &&
-         month.size() == 3 &&
+         days.find(" " + day + " ") != std::string::npos && month.size() == 3 &&
          months.find(" " + month + " ") != std::string::npos &&
          isDigits(dayOfMonth, 2) && clock.size() == 8 && clock[2] == ':' &&
          clock[5] == ':' && !zone.empty() && isDigits(year, 4) &&
@@ -154,8 +154,8 @@ TEST(Recording, PresetAcceptanceWritesEveryCopyAndTheStatus) {
   } cases[] = {{nullptr, 18}, {"3", 13}, {"4", 17}};
   for (const Case& c : cases) {
     TempDir status;
-    std::vector<std::string> args = {"-l", licenses.path(), "-s",
-                                      status.path(), "-t", "5"};
+    std::vector<std::string> args = {
+        "-l", licenses.path(), "-s", status.path(), "-t", "5"};
     if (c.langset) {
       args.push_back("-langset");
       args.push_back(c.langset);
@@ -230,7 +230,8 @@ TEST(Recording, UnwritableMasterPathDoesNotStopTheRecord) {
   writeFile(status.file("plain"), "x");
   RunResult result =
       runRuvoProgram({"-l", licenses.path(), "-s", status.path(), "-m",
-               status.file("plain/master"), "-t", "5"}, unattendedRun());
+                      status.file("plain/master"), "-t", "5"},
+                     unattendedRun());
   EXPECT_EQ(9, result.exitCode);
   EXPECT_TRUE(isWellFormedStatus(readFile(status.file("license/status.dat"))));
 }
@@ -264,11 +265,11 @@ TEST(Recording, MissingInformationFile) {
   RunResult check = runProgram(
       RUVO_BINARY, {"-l", licenses.path(), "-s", status.path()}, debug);
   EXPECT_EQ(11, check.exitCode);
-  EXPECT_EQ("Error: License agreement file missing. Aborted.\nExited with: 11\n",
-            check.out);
-  EXPECT_NE(std::string::npos,
-            check.err.find("DEBUG: Missing license file " +
-                           licenses.file("LI_de") + "\n"));
+  EXPECT_EQ(
+      "Error: License agreement file missing. Aborted.\nExited with: 11\n",
+      check.out);
+  EXPECT_NE(std::string::npos, check.err.find("DEBUG: Missing license file " +
+                                              licenses.file("LI_de") + "\n"));
   EXPECT_FALSE(pathExists(status.file("license")));
   // A reported acceptance copies the agreement alone.
   RunResult preset = runRuvoProgram(
@@ -307,7 +308,8 @@ TEST(Recording, TrailingSlashInTheStatusPath) {
   EXPECT_NE(std::string::npos,
             result.err.find("Calling mkdir(" + status.path() +
                             "/new//license, 493);"));
-  EXPECT_TRUE(isWellFormedStatus(readFile(status.file("new/license/status.dat"))));
+  EXPECT_TRUE(
+      isWellFormedStatus(readFile(status.file("new/license/status.dat"))));
 }
 
 }  // namespace

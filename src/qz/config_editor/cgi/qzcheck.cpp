@@ -131,9 +131,8 @@ int qzcheckMain(int argc, char** argv) {
     if (!stanzaTypeOf(type, ast))
       return -1;
     Pairs adminStr = {{key, value}};
-    if (QzConfig::checkAdminStr(ast, adminStr,
-                                name.empty() ? nullptr : name.c_str(),
-                                nullptr) > 0)
+    if (QzConfig::checkAdminStr(
+            ast, adminStr, name.empty() ? nullptr : name.c_str(), nullptr) > 0)
       rc = -2;
   }
   return rc;

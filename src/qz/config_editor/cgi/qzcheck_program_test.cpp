@@ -17,8 +17,10 @@ const char complaint[] =
 
 RunResult runQzcheck(const std::vector<std::string>& args) {
   RunOptions options;
-  options.env = {{"LANG", "C.UTF-8"},         {"LC_ALL", "C.UTF-8"},
-                 {"RUVO_DEBUG", "\x01unset"}, {"COLUMNS", "\x01unset"},
+  options.env = {{"LANG", "C.UTF-8"},
+                 {"LC_ALL", "C.UTF-8"},
+                 {"RUVO_DEBUG", "\x01unset"},
+                 {"COLUMNS", "\x01unset"},
                  {"LINES", "\x01unset"}};
   options.inputFromDevNull = true;
   return testing_support::runProgram(QZCHECK_BINARY, args, options);
@@ -85,7 +87,8 @@ TEST(QzcheckProgram, SplitsAnArgumentOfUpTo1023Characters) {
        254,
        "",
        "qzrapi: configuration keyword \"max_starters\" takes an integer, not "
-       "\"" + std::string(1010, '7') + "\"\n"},
+       "\"" +
+           std::string(1010, '7') + "\"\n"},
   });
 }
 

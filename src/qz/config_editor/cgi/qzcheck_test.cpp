@@ -78,8 +78,8 @@ TEST(GetStringPair, SplitsAtTheFirstEqualsSign) {
       {"", -1, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.input.substr(0, 40) + " (" +
-                 std::to_string(c.input.size()) + " characters)");
+    SCOPED_TRACE(c.input.substr(0, 40) + " (" + std::to_string(c.input.size()) +
+                 " characters)");
     std::string key, value;
     EXPECT_EQ(get_string_pair(c.input.c_str(), key, value), c.result);
     if (c.result == 0) {
@@ -189,9 +189,8 @@ TEST_F(Gateway, ChecksAConfigurationEntryAfterEnteringCopiesIntoConfigTab) {
 
 TEST_F(Gateway, ChecksAnEmptyValueWithoutLookingForVariables) {
   EXPECT_EQ(run({"max_starters="}), 0);
-  EXPECT_EQ(library_->events,
-            (Events{"strdupx", "strdupx", "insert", "free", "free",
-                    "checkConfigString"}));
+  EXPECT_EQ(library_->events, (Events{"strdupx", "strdupx", "insert", "free",
+                                      "free", "checkConfigString"}));
   ASSERT_EQ(library_->insertCalls.size(), 1u);
   EXPECT_EQ(library_->insertCalls[0].value, "");
   EXPECT_EQ(library_->configChecks,
