@@ -1,7 +1,7 @@
 // The trace that ruvo writes when diagnostics are on: one stream, one
 // prefix, one line per message.
-#ifndef RUVO_FRAME_DIAGNOSTICS_H_
-#define RUVO_FRAME_DIAGNOSTICS_H_
+#ifndef RUVO_BASE_DIAGNOSTICS_H_
+#define RUVO_BASE_DIAGNOSTICS_H_
 
 #include <ostream>
 #include <string>
@@ -39,4 +39,4 @@ void debugLine(const Pieces&... pieces) {
 /// Writes the details of `loc` as diagnostic lines while diagnostics are on.
 void dumpLocale(const icu::Locale& loc);
 
-#endif  // RUVO_FRAME_DIAGNOSTICS_H_
+#endif  // RUVO_BASE_DIAGNOSTICS_H_

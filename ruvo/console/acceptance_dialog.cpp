@@ -30,6 +30,9 @@ const char* const moreLine = "-- More, \"q\" to quit --";
 // The pager's prompt is its More line.
 const int moreLineRows = 1;
 
+// The licence in the diagnostics of a failed breaking.
+const char* const licenseTextName = "license text";
+
 const char* const endOfInputCause = "end of standard input";
 const char* const readErrorCause = "error reading standard input";
 
@@ -136,9 +139,10 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
   // text after another, so with the trace on it is broken whole here.
   texts.license =
       LazyLines::start(context.getLocale(), licenseText, terminalWidth);
-  if (!texts.license || (breakTraceOn() && !texts.license->hasLine(SIZE_MAX) &&
-                         texts.license->failed())) {
-    debugLine("Failed breakText for license text");
+  if (texts.license && breakTraceOn())
+    texts.license->hasLine(SIZE_MAX);
+  if (!texts.license || texts.license->failed()) {
+    debugLine("Failed breakText for ", licenseTextName);
     texts.failure = resultBreakFailed;
     return false;
   }
@@ -185,7 +189,7 @@ int AcceptanceDialog::run() {
                        << std::endl;
         return resultDeclined;
       case Next::breakFailed:
-        debugLine("Failed breakText for license text");
+        debugLine("Failed breakText for ", licenseTextName);
         return resultBreakFailed;
       default:
         return result;

@@ -637,10 +637,9 @@ std::unique_ptr<LazyLines> LazyLines::start(const icu::Locale& locale,
   if (!lines->breaker->begin(locale))
     return nullptr;
   if (!lines->hasLine(0)) {
-    if (!lines->failed() && diagnosticsOn())
-      debugOut() << debugPrefix()
-                 << "Function breakText ended up with a vector of size "
-                 << lines->list.size() << std::endl;
+    if (!lines->failed())
+      debugLine("Function breakText ended up with a vector of size ",
+                lines->list.size());
     return nullptr;
   }
   return lines;
