@@ -50,8 +50,10 @@ int runWithContext() {
 
   if (statusPreset)
     result = resultPreset;
-  else if (context.hasValidStatus())
+  else if (context.hasValidStatus(result))
     result = resultAccepted;
+  else if (result != 0)
+    return result;
   else if (!context.checkLicenseFiles())
     result = resultLicenseMissing;
   else

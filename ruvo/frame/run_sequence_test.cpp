@@ -245,12 +245,45 @@ TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
   EXPECT_EQ("Exited with: 15\n", result.out);
 }
 
+// A loop device over a file, for the object's lifetime; empty path when
+// loop devices cannot be had here (no root, no loop driver).
+class LoopDevice {
+ public:
+  explicit LoopDevice(const std::string& image) {
+    testing_support::RunOptions quiet;
+    quiet.inputFromDevNull = true;
+    RunResult loop =
+        runProgram("/sbin/losetup", {"--find", "--show", image}, quiet);
+    if (loop.exitCode == 0)
+      path_ = loop.out.substr(0, loop.out.find('\n'));
+  }
+  ~LoopDevice() {
+    if (path_.empty())
+      return;
+    testing_support::RunOptions quiet;
+    quiet.inputFromDevNull = true;
+    runProgram("/sbin/losetup", {"-d", path_}, quiet);
+  }
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Standard input from a file or a pipe is not interactive, so the dialog
-// echoes the answers it reads; /dev/null is a character device and counts as
-// interactive. A closed standard input reads as one at its end.
+// echoes the answers it reads; /dev/null is a character device and a block
+// device counts the same, so both are interactive. A closed standard input
+// reads as one at its end.
 TEST(StandardInput, ClassifiedByItsFileType) {
   TempDir dir;
   testing_support::writeFile(dir.file("answers"), "1\n");
+  // A loop device needs whole sectors.
+  testing_support::writeFile(dir.file("sector"),
+                             "1\n" + std::string(510, '\n'));
+  LoopDevice block(dir.file("sector"));
   const std::string command = std::string(RUVO_BINARY) + " -l " +
                               RUVO_SAMPLE_DIR + " -s " + dir.file("st");
   struct Case {
@@ -258,12 +291,18 @@ TEST(StandardInput, ClassifiedByItsFileType) {
     std::string shell;
     int code;
     bool echoed;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"regular file", command + " <" + dir.file("answers"), 9, true},
       {"pipe", "echo 1 | " + command, 9, true},
       {"/dev/null", command + " </dev/null", 3, false},
       {"closed", command + " <&-", 3, false},
   };
+  if (block.path().empty())
+    std::cout << "[ NOTE ] no loop device here; the block device row is "
+                 "left out\n";
+  else
+    cases.push_back({"block device", command + " <" + block.path(), 9, false});
   for (const Case& c : cases) {
     testing_support::RunOptions options;
     options.env["LANG"] = "C.UTF-8";

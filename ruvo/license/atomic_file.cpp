@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 const mode_t directoryMode = 0755;
 
@@ -93,12 +94,28 @@ std::string Directory::pathOf(const std::string& name) const {
 }
 
 FileDescriptor openRegularFileAt(int dirFd, const std::string& name) {
+  InputState state;
+  return openRegularFileAt(dirFd, name, state);
+}
+
+FileDescriptor openRegularFileAt(int dirFd, const std::string& name,
+                                 InputState& state) {
   FileDescriptor fd(openat(dirFd, name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) {
+    state = inputStateAfter(errno);
+    return fd;
+  }
   struct stat st;
-  if (fd.valid() && (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
-    return FileDescriptor();
-  return fd;
+  if (fstat(fd.get(), &st) != 0) {
+    int error = errno;
+    fd.close();
+    errno = error;
+    state = InputState::failed;
+    return fd;
+  }
+  state = S_ISREG(st.st_mode) ? InputState::opened : InputState::absent;
+  return state == InputState::opened ? std::move(fd) : FileDescriptor();
 }
 
 std::string temporaryNameFor(const std::string& name) {

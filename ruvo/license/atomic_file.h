@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "input_state.h"
+
 /// Permission bits of every directory ruvo makes (under the umask).
 extern const mode_t directoryMode;
 
@@ -114,6 +116,11 @@ class AtomicFile {
 /// path) opened for reading, or an invalid descriptor when no regular file
 /// stands there. A link at `name` is not followed and a FIFO not waited on.
 FileDescriptor openRegularFileAt(int dirFd, const std::string& name);
+
+/// openRegularFileAt, telling through `state` a file that is not there
+/// from an open that failed (errno then kept).
+FileDescriptor openRegularFileAt(int dirFd, const std::string& name,
+                                 InputState& state);
 
 /// A name for a temporary file beside `name`: hidden, unique to this run
 /// with a random part, so that it never collides with a final name.

@@ -20,21 +20,31 @@ const char* codepageOf(UFILE* file) {
 
 namespace {
 
-// The descriptor of `path` opened for reading, or -1 when it cannot be
-// opened or is not a regular file (`notRegular` then tells which). Opened
-// without blocking, since the open of a FIFO would otherwise wait for a
-// writer, possibly for ever; for a regular file the flag changes nothing.
-int openRegularFile(const std::string& path, bool& notRegular) {
-  notRegular = false;
+// The descriptor of `path` opened for reading, or -1 when nothing
+// readable stands there (`state` absent) or the open failed (`state`
+// failed, errno kept). Opened without blocking, since the open of a FIFO
+// would otherwise wait for a writer, possibly for ever; for a regular file
+// the flag changes nothing.
+int openRegularFile(const std::string& path, InputState& state) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    notRegular = true;
-    close(fd);
+  if (fd < 0) {
+    state = inputStateAfter(errno);
     return -1;
   }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    errno = error;
+    state = InputState::failed;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    state = InputState::absent;
+    return -1;
+  }
+  state = InputState::opened;
   return fd;
 }
 
@@ -58,19 +68,22 @@ bool isFifo(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
+InputState inputStateOf(const std::string& path) {
+  InputState state;
+  int fd = openRegularFile(path, state);
+  if (fd >= 0)
+    close(fd);
+  return state;
+}
+
 bool fileExists(const std::string& path) {
-  bool notRegular;
-  int fd = openRegularFile(path, notRegular);
-  if (fd < 0)
-    return false;
-  close(fd);
-  return true;
+  return inputStateOf(path) == InputState::opened;
 }
 
 icu::LocalUFILEPointer openTextInput(const std::string& path,
                                      const char* codepage) {
-  bool notRegular;
-  int fd = openRegularFile(path, notRegular);
+  InputState state;
+  int fd = openRegularFile(path, state);
   if (fd < 0)
     return icu::LocalUFILEPointer();
   return adoptTextFile(fd, "r", codepage);
@@ -79,15 +92,12 @@ icu::LocalUFILEPointer openTextInput(const std::string& path,
 icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
                                              const char* codepage,
                                              InputState& state) {
-  bool notRegular;
-  int fd = openRegularFile(path, notRegular);
-  if (fd < 0) {
-    state =
-        notRegular || errno == ENOENT ? InputState::absent : InputState::failed;
+  int fd = openRegularFile(path, state);
+  if (fd < 0)
     return icu::LocalUFILEPointer();
-  }
   icu::LocalUFILEPointer file = adoptTextFile(fd, "r", codepage);
-  state = file.isNull() ? InputState::failed : InputState::opened;
+  if (file.isNull())
+    state = InputState::failed;
   return file;
 }
 
@@ -172,13 +182,16 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                               [stream](const char* bytes, size_t size) {
                                 return fwrite(bytes, 1, size, stream) == size;
                               });
+  bool readError = readFailed(input.getAlias());
   input.adoptInstead(nullptr);
   // A full disk shows up at the flush or the close, not at the write.
   if (fflush(stream) != 0 || ferror(stream))
     written = false;
   if (fclose(output.release()) != 0)
     written = false;
-  if (!written)
+  if (readError)
+    debugLine("Unable to read input file ", inputPath);
+  else if (!written)
     debugLine("Problems writing to ", outputPath);
   return written;
 }
@@ -191,26 +204,40 @@ const int32_t blockUnits = 4096;
 
 // Hands the units of `input` to `consume` block by block, up to the end of
 // the file or a U+FFFF: read unit by unit, that unit is the end-of-file
-// mark, so it ends the text in every reader alike.
+// mark, so it ends the text in every reader alike. ICU's stream delivers
+// fewer units than asked for both at the end and after a failed read, so
+// the C stream beneath it tells the two apart. False when a read failed
+// (errno then holds its error) or `consume` refused a block.
 template <typename Consume>
-void readUnits(UFILE* input, Consume consume) {
+bool readUnits(UFILE* input, Consume consume) {
   UChar units[blockUnits];
   for (;;) {
     int32_t count = u_file_read(units, blockUnits, input);
-    bool ended = count < blockUnits;
     for (int32_t i = 0; i < count; ++i) {
       if (units[i] == U_EOF) {
         count = i;
-        ended = true;
         break;
       }
     }
-    if (!consume(units, count, ended) || ended)
-      return;
+    bool ended = count < blockUnits;
+    if (ended && readFailed(input)) {
+      if (errno == 0)
+        errno = EIO;
+      return false;
+    }
+    if (!consume(units, count, ended))
+      return false;
+    if (ended)
+      return true;
   }
 }
 
 }  // namespace
+
+bool readFailed(UFILE* file) {
+  FILE* stream = u_fgetfile(file);
+  return stream && ferror(stream);
+}
 
 const char* codepageOf(UConverter* converter) {
   UErrorCode status = U_ZERO_ERROR;
@@ -223,24 +250,25 @@ bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink) {
   // next, so a pair split by a block boundary is still one character.
   char bytes[4 * blockUnits];
   bool ok = true;
-  readUnits(input, [&](const UChar* units, int32_t count, bool ended) {
-    const UChar* source = units;
-    const UChar* sourceLimit = units + count;
-    UErrorCode status = U_BUFFER_OVERFLOW_ERROR;
-    while (ok && status == U_BUFFER_OVERFLOW_ERROR) {
-      status = U_ZERO_ERROR;
-      char* target = bytes;
-      ucnv_fromUnicode(converter, &target, bytes + sizeof bytes, &source,
-                       sourceLimit, nullptr, ended, &status);
-      if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
-        ok = false;
-      else if (target > bytes)
-        ok = sink(bytes, static_cast<size_t>(target - bytes));
-    }
-    return ok;
-  });
+  bool read =
+      readUnits(input, [&](const UChar* units, int32_t count, bool ended) {
+        const UChar* source = units;
+        const UChar* sourceLimit = units + count;
+        UErrorCode status = U_BUFFER_OVERFLOW_ERROR;
+        while (ok && status == U_BUFFER_OVERFLOW_ERROR) {
+          status = U_ZERO_ERROR;
+          char* target = bytes;
+          ucnv_fromUnicode(converter, &target, bytes + sizeof bytes, &source,
+                           sourceLimit, nullptr, ended, &status);
+          if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+            ok = false;
+          else if (target > bytes)
+            ok = sink(bytes, static_cast<size_t>(target - bytes));
+        }
+        return ok;
+      });
   ucnv_reset(converter);
-  return ok;
+  return read && ok;
 }
 
 bool closeTextFile(icu::LocalUFILEPointer& file) {
@@ -269,11 +297,16 @@ bool readCountedTextFile(const std::string& path, const char* codepage,
     return false;
   }
   uint32_t counted = 0;
-  readUnits(file.getAlias(), [&](const UChar* units, int32_t length, bool) {
-    consume(units, length);
-    counted += static_cast<uint32_t>(length);
-    return true;
-  });
+  errno = 0;
+  if (!readUnits(file.getAlias(),
+                 [&](const UChar* units, int32_t length, bool) {
+                   consume(units, length);
+                   counted += static_cast<uint32_t>(length);
+                   return true;
+                 })) {
+    debugLine("Unable to read file ", path, ", errno = ", errno);
+    return false;
+  }
   debugLine("Number of characters in ", path, " is ", counted);
   count = counted;
   return true;
@@ -310,12 +343,16 @@ uint32_t readLicenseFile(const std::string& path, UChar* buffer,
     return 0;
   }
   uint32_t delivered = 0;
-  readUnits(file.getAlias(), [&](const UChar* units, int32_t count, bool) {
-    for (int32_t i = 0; i < count; ++i, ++delivered) {
-      if (delivered < capacity)
-        buffer[delivered] = units[i];
-    }
-    return true;
-  });
+  errno = 0;
+  if (!readUnits(file.getAlias(), [&](const UChar* units, int32_t count, bool) {
+        for (int32_t i = 0; i < count; ++i, ++delivered) {
+          if (delivered < capacity)
+            buffer[delivered] = units[i];
+        }
+        return true;
+      })) {
+    debugLine("Unable to read license file ", path, ", errno = ", errno);
+    return 0;
+  }
   return delivered;
 }

@@ -13,9 +13,15 @@
 #include <unicode/unistr.h>
 #include <unicode/ustdio.h>
 
+#include "input_state.h"
+
+/// What a reader finds at `path` (links followed): a regular file it could
+/// open, nothing to read, or a failure. A FIFO, a device or a directory is
+/// no text file, and asking never waits for a writer.
+InputState inputStateOf(const std::string& path);
+
 /// True when `path` is a regular file (links followed) that can be opened
-/// for reading. A FIFO, a device or a directory is no text file: asking
-/// never waits for a writer.
+/// for reading.
 bool fileExists(const std::string& path);
 
 /// True when `path` names a FIFO (links followed). Its open would wait for
@@ -33,13 +39,9 @@ icu::LocalUFILEPointer openTextInput(const std::string& path,
 icu::LocalUFILEPointer adoptTextFile(int fd, const char* mode,
                                      const char* codepage);
 
-/// How an optional input turned out: opened, not there (nothing at the
-/// name, a dangling link, or no regular file), or there but not readable.
-enum class InputState { opened, absent, failed };
-
 /// Opens `path` like openTextInput and tells, through `state`, an input
-/// that is simply not there from one that could not be opened (no access,
-/// no descriptors left, an I/O error): only the first may be left out.
+/// that is simply not there from one that failed to open (no descriptors
+/// left, an I/O error): only the first may be left out.
 icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
                                              const char* codepage,
                                              InputState& state);
@@ -58,13 +60,14 @@ bool convertTextFile(const char* inputPath, const char* inputCodepage,
                      const char* outputPath, const char* outputCodepage);
 
 /// Counts the UTF-16 code units of a file in `codepage`; `count` is set only
-/// on success.
+/// on success. A read that fails is a failure, never the end of the file.
 bool countCharacters(const std::string& path, const std::string& codepage,
                      uint32_t& count);
 
 /// Appends the units of the text file `path` in `codepage` to `text`, up to
 /// its end or a U+FFFF, and sets `count` to their number; false (after the
-/// diagnostic, `text` unchanged) when the file cannot be opened.
+/// diagnostic; `text` may then hold part of the file) when the file cannot
+/// be opened or a read fails.
 bool appendTextFile(const std::string& path, const char* codepage,
                     icu::UnicodeString& text, uint32_t& count);
 
@@ -73,7 +76,7 @@ uint64_t fileSize(const std::string& path);
 
 /// Reads a UTF-16 licence file into `buffer`, storing at most `capacity`
 /// units; returns the number of units the file delivered (0 when it cannot
-/// be opened). The buffer is not terminated.
+/// be opened or a read fails). The buffer is not terminated.
 uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity);
 
@@ -83,9 +86,13 @@ using ByteSink = std::function<bool(const char* bytes, size_t size)>;
 /// Converts the units of `input`, up to its end or a U+FFFF (which ends a
 /// unit-by-unit read too), into the codepage of `converter` and hands the
 /// bytes to `sink` in blocks. A character the codepage lacks and a lone
-/// surrogate become the converter's substitute. True when every byte was
-/// taken; the converter is reset afterwards either way.
+/// surrogate become the converter's substitute. True when the input was
+/// read to its end and every byte was taken (readFailed tells a failed read
+/// from a refusing sink); the converter is reset afterwards either way.
 bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink);
+
+/// True when a read of `file` failed: an I/O error, not the end of the file.
+bool readFailed(UFILE* file);
 
 /// The name of `converter`'s codepage as ICU reports it ("" when unknown).
 const char* codepageOf(UConverter* converter);

@@ -1,6 +1,8 @@
 #include "codepage_file.h"
 
+#include <errno.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -71,26 +73,34 @@ TEST(CodepageFile, ReadingStoresNoMoreThanTheCapacity) {
 
 TEST(CodepageFile, MalformedUtf16NeitherCrashesNorOverruns) {
   TempDir dir;
+  // The counts are what ICU delivers for each: a missing mark reads as big
+  // endian, a malformed unit becomes one substitute.
   struct Case {
     const char* name;
     std::string bytes;
+    uint32_t units;
   } cases[] = {
-      {"no mark", std::string("a\0b\0", 4)},
-      {"odd length", std::string("\xFF\xFE"
-                                 "a\0b",
-                                 5)},
-      {"lone high surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6)},
-      {"lone low surrogate", std::string("\xFF\xFE\x00\xDCx\0", 6)},
-      {"only a mark", std::string("\xFE\xFF", 2)},
-      {"U+FFFF ends the text", std::string("\xFF\xFE"
-                                           "a\0\xFF\xFF"
-                                           "b\0",
-                                           8)},
+      {"no mark", std::string("a\0b\0", 4), 2},
+      {"odd length",
+       std::string("\xFF\xFE"
+                   "a\0b",
+                   5),
+       2},
+      {"lone high surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6), 2},
+      {"lone low surrogate", std::string("\xFF\xFE\x00\xDCx\0", 6), 2},
+      {"only a mark", std::string("\xFE\xFF", 2), 0},
+      {"U+FFFF ends the text",
+       std::string("\xFF\xFE"
+                   "a\0\xFF\xFF"
+                   "b\0",
+                   8),
+       1},
   };
   for (const Case& c : cases) {
     writeFile(dir.file("f"), c.bytes);
     uint32_t count = 0;
     ASSERT_TRUE(countCharacters(dir.file("f"), "UTF-16", count)) << c.name;
+    EXPECT_EQ(c.units, count) << c.name;
     // What ICU delivers is what counts; the reader must agree with the count
     // and stay inside the buffer it was given.
     std::u16string buffer(count + 1, u'\0');
@@ -98,6 +108,58 @@ TEST(CodepageFile, MalformedUtf16NeitherCrashesNorOverruns) {
         << c.name;
     EXPECT_LT(count, 8u) << c.name;
   }
+}
+
+TEST(CodepageFile, AReadErrorIsAFailureNotTheEndOfTheText) {
+  // A regular file whose first read fails with EIO: the process's own memory
+  // at address 0, which is never mapped.
+  const std::string failing = "/proc/self/mem";
+  ASSERT_EQ(InputState::opened, inputStateOf(failing));
+  TempDir dir;
+  DebugCapture debug;
+  uint32_t count = 7;
+  EXPECT_FALSE(countCharacters(failing, "UTF-16", count));
+  EXPECT_EQ(7u, count);
+  UChar unit;
+  EXPECT_EQ(0u, readLicenseFile(failing, &unit, 1));
+  icu::UnicodeString text;
+  EXPECT_FALSE(appendTextFile(failing, "UTF-16", text, count));
+  EXPECT_FALSE(convertTextFile(failing.c_str(), "UTF-16",
+                               dir.file("out").c_str(), nullptr));
+  EXPECT_EQ(
+      "DEBUG: Unable to read file /proc/self/mem, errno = 5\n"
+      "DEBUG: Unable to read license file /proc/self/mem, errno = 5\n"
+      "DEBUG: Unable to read file /proc/self/mem, errno = 5\n",
+      debug.text().substr(0, debug.text().find("DEBUG: input file")));
+  EXPECT_NE(std::string::npos,
+            debug.text().find("DEBUG: Unable to read input file " + failing));
+}
+
+TEST(InputState, OnlyAbsenceIsAbsent) {
+  TempDir dir;
+  writeFile(dir.file("file"), "x");
+  ASSERT_EQ(0, symlink("nowhere", dir.file("dangling").c_str()));
+  ASSERT_EQ(0, symlink("loop", dir.file("loop").c_str()));
+  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0644));
+  struct Case {
+    std::string path;
+    InputState state;
+  } cases[] = {
+      {dir.file("file"), InputState::opened},
+      {dir.file("missing"), InputState::absent},
+      {dir.file("dangling"), InputState::absent},
+      {dir.file("loop"), InputState::absent},
+      {dir.file("fifo"), InputState::absent},
+      {dir.path(), InputState::absent},
+      {dir.file("file/below"), InputState::absent},
+      {"/dev/null", InputState::absent},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.state, inputStateOf(c.path)) << c.path;
+  for (int error : {EIO, EMFILE, ENFILE, ENOMEM})
+    EXPECT_EQ(InputState::failed, inputStateAfter(error)) << error;
+  for (int error : {ENOENT, EACCES, ELOOP, ENOTDIR})
+    EXPECT_EQ(InputState::absent, inputStateAfter(error)) << error;
 }
 
 TEST(CodepageFile, ConversionIntoASingleByteCodepageSubstitutes) {

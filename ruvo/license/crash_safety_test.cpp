@@ -55,12 +55,12 @@ bool haveStrace() {
 
 // Runs ruvo under strace with `straceArgs` (trace and inject options).
 RunResult runTraced(const std::vector<std::string>& straceArgs,
-                    const std::vector<std::string>& ruvoArgs) {
+                    const std::vector<std::string>& ruvoArgs,
+                    RunOptions options = unattendedRun()) {
   std::vector<std::string> args = {"-f", "-qq"};
   args.insert(args.end(), straceArgs.begin(), straceArgs.end());
   args.push_back(RUVO_BINARY);
   args.insert(args.end(), ruvoArgs.begin(), ruvoArgs.end());
-  RunOptions options = unattendedRun();
   // LeakSanitizer cannot work in a traced process; the sanitizer build's
   // other checks still run.
   options.env["ASAN_OPTIONS"] = "detect_leaks=0";
@@ -310,27 +310,193 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
   }
 }
 
+// strace's path filter for every file of `licenses`: with it, the calls
+// that an injection counts are only those on the licence files.
+std::vector<std::string> licenseFileFilter(const TaggedLicenseSet& licenses) {
+  std::vector<std::string> filter;
+  for (const std::string& name : listDirectory(licenses.path())) {
+    filter.push_back("-P");
+    filter.push_back(licenses.path() + "/" + name);
+  }
+  return filter;
+}
+
+// The number of `syscall` calls on the licence files of a run with `args`.
+int callsOnLicenseFiles(const TaggedLicenseSet& licenses,
+                        const std::string& syscall,
+                        const std::vector<std::string>& args,
+                        const RunOptions& options, const std::string& log) {
+  std::vector<std::string> trace = licenseFileFilter(licenses);
+  trace.insert(trace.end(), {"-o", log, "-e", "trace=" + syscall});
+  EXPECT_EQ(9, runTraced(trace, args, options).exitCode);
+  int count = 0;
+  for (const Call& call : parseTrace(readFile(log)))
+    count += call.name == syscall;
+  return count;
+}
+
+TEST(FailingDisk, AReadErrorNeverEndsALicenceText) {
+  SKIP_WITHOUT_STRACE();
+  // Agreements of several blocks, so that reads fail in the middle of a
+  // text as well as at its end.
+  TaggedLicenseSet earlier("earlier", 5000), next("next", 6000);
+  TempDir work;
+  RunOptions answered = unattendedRun();
+  answered.inputFromDevNull = false;
+  answered.input = "1\n";
+  struct Scenario {
+    const char* name;
+    bool earlierRecord;
+    std::vector<std::string> extra;
+    RunOptions options;
+  } scenarios[] = {
+      // Recording an acceptance given with -t 5 reads every file of the set.
+      {"record", true, {"-t", "5"}, unattendedRun()},
+      // The dialog loads the text, then the acceptance is recorded.
+      {"dialog", false, {}, answered},
+  };
+  for (const Scenario& scenario : scenarios) {
+    TempDir probe(TempDir::memoryParent());
+    if (scenario.earlierRecord)
+      earlier.writeRecord(probe.file("license"));
+    int reads = callsOnLicenseFiles(
+        next, "read", set3Arguments(next.path(), probe.path(), scenario.extra),
+        scenario.options, work.file("reads.log"));
+    ASSERT_GT(reads, 40) << scenario.name;
+    for (int n = 1; n <= reads; ++n) {
+      SCOPED_TRACE(std::string(scenario.name) + ": EIO at read #" +
+                   std::to_string(n));
+      TempDir run(TempDir::memoryParent());
+      if (scenario.earlierRecord)
+        earlier.writeRecord(run.file("license"));
+      std::vector<std::string> trace = licenseFileFilter(next);
+      trace.insert(trace.end(),
+                   {"-o", "/dev/null", "-e", "trace=read", "-e",
+                    "inject=read:error=EIO:when=" + std::to_string(n)});
+      RunResult result = runTraced(
+          trace, set3Arguments(next.path(), run.path(), scenario.extra),
+          scenario.options);
+      auto files = finalFiles(run.file("license"));
+      EXPECT_TRUE(isSound(files, earlier, scenario.earlierRecord, next));
+      if (scenario.earlierRecord) {
+        EXPECT_EQ(15, result.exitCode) << result.out << result.err;
+        EXPECT_EQ(earlierStatusText(), files["status.dat"]);
+      } else if (result.exitCode == 11) {
+        // Failed while loading: not one screen of a shortened text.
+        EXPECT_EQ(std::string::npos, result.out.find("Agreement en"))
+            << result.out;
+        EXPECT_EQ(0u, files.count("status.dat"));
+      } else {
+        EXPECT_EQ(15, result.exitCode) << result.out << result.err;
+        EXPECT_EQ(0u, files.count("status.dat"));
+      }
+    }
+  }
+}
+
+TEST(FailingDisk, AnEarlierRecordThatCannotBeReadIsNeitherAcceptedNorAsked) {
+  SKIP_WITHOUT_STRACE();
+  TaggedLicenseSet licenses("set", 64);
+  // A status file that is there but fails to open or to read leaves the
+  // acceptance unknown: 15 and one line, nothing shown, nothing rewritten.
+  // One that is not there, or not readable for lack of permission, is no
+  // record: the dialog starts and meets the end of input.
+  struct Row {
+    const char* syscall;
+    const char* error;
+    int exitCode;
+  } rows[] = {
+      {"openat", "EIO", 15}, {"openat", "EMFILE", 15}, {"openat", "ENFILE", 15},
+      {"read", "EIO", 15},   {"openat", "ENOENT", 3},  {"openat", "EACCES", 3},
+  };
+  TempDir work;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.error) + " at " + row.syscall);
+    TempDir run(TempDir::memoryParent());
+    licenses.writeRecord(run.file("license"));
+    const std::string statusFile = run.file("license/status.dat");
+    const std::vector<std::string> args =
+        set3Arguments(licenses.path(), run.path());
+    // strace's path filter does not see a name opened beneath a directory
+    // descriptor, so the call is found by number in a trace that shows the
+    // paths of descriptors.
+    const std::string log = work.file("calls.log");
+    runTraced({"-y", "-o", log, "-e", std::string("trace=") + row.syscall},
+              args);
+    int number = 0, count = 0;
+    for (const Call& call : parseTrace(readFile(log))) {
+      if (call.name != row.syscall)
+        continue;
+      ++count;
+      std::string target = call.args.empty() ? "" : call.args[0];
+      if (call.name == "openat" && call.args.size() > 1)
+        target += "/" + call.args[1];
+      if (number == 0 &&
+          target.find(run.path() + "/license>/status.dat") != std::string::npos)
+        number = count;
+      if (number == 0 &&
+          target.find("<" + statusFile + ">") != std::string::npos)
+        number = count;
+    }
+    ASSERT_NE(0, number) << readFile(log);
+    // The counting run recorded the acceptance anew.
+    licenses.writeRecord(run.file("license"));
+    RunResult result = runTraced(
+        {"-o", "/dev/null", "-e", std::string("trace=") + row.syscall, "-e",
+         std::string("inject=") + row.syscall + ":error=" + row.error +
+             ":when=" + std::to_string(number)},
+        args);
+    EXPECT_EQ(row.exitCode, result.exitCode) << result.out << result.err;
+    EXPECT_EQ(earlierStatusText(), readFile(statusFile));
+    if (row.exitCode == 15) {
+      EXPECT_EQ("Exited with: 15\n", result.out);
+      EXPECT_EQ(1u, splitLines(result.err).size()) << result.err;
+      EXPECT_EQ(0u, result.err.find("ruvo: cannot read " + statusFile + ": "))
+          << result.err;
+    } else {
+      EXPECT_NE(std::string::npos, result.out.find("Agreement en"));
+    }
+  }
+}
+
 std::string parentOf(const std::string& path) {
   return path.substr(0, path.rfind('/'));
 }
 
-TEST(FailingDisk, InformationFileThatCannotBeOpenedFailsTheRecord) {
+TEST(FailingDisk, InformationFileThatFailsToOpenFailsTheRecord) {
   SKIP_WITHOUT_STRACE();
-  // Out of descriptors, out of memory, no access: the information file is
+  // Out of descriptors, out of memory, an I/O error: the information file is
   // there but cannot be read, and a copy without it would be silently short.
+  // Without permission to read it, it counts as not there, like a missing
+  // one: the copy holds the agreement alone.
   TaggedLicenseSet earlier("earlier", 64), next("next", 64);
-  for (const char* error : {"EMFILE", "ENOMEM", "EACCES", "EIO"}) {
-    SCOPED_TRACE(error);
+  struct Row {
+    const char* error;
+    int exitCode;
+  } rows[] = {{"EMFILE", 15},
+              {"ENFILE", 15},
+              {"ENOMEM", 15},
+              {"EIO", 15},
+              {"EACCES", 9}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error);
     TempDir run(TempDir::memoryParent());
     earlier.writeRecord(run.file("license"));
-    RunResult failed = runTraced(
+    RunResult result = runTraced(
         {"-o", "/dev/null", "-P", next.path() + "/LI_de", "-e", "trace=openat",
-         "-e", std::string("inject=openat:error=") + error},
+         "-e", std::string("inject=openat:error=") + row.error},
         set3Arguments(next.path(), run.path(), {"-t", "5"}));
-    EXPECT_EQ(15, failed.exitCode);
+    EXPECT_EQ(row.exitCode, result.exitCode) << result.out << result.err;
     auto files = finalFiles(run.file("license"));
-    EXPECT_EQ(earlierStatusText(), files["status.dat"]);
-    EXPECT_EQ(earlier.copies().at("German.txt"), files["German.txt"]);
+    if (row.exitCode == 15) {
+      EXPECT_EQ(earlierStatusText(), files["status.dat"]);
+      EXPECT_EQ(earlier.copies().at("German.txt"), files["German.txt"]);
+    } else {
+      const std::string& full = next.copies().at("German.txt");
+      EXPECT_EQ(full.substr(0, full.rfind("Information de")),
+                files["German.txt"]);
+      EXPECT_EQ(next.copies().at("English.txt"), files["English.txt"]);
+    }
   }
 }
 

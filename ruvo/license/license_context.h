@@ -80,7 +80,10 @@ class LicenseContext {
   /// `result` set to 20 (not creatable) or 21 (not writable).
   bool prepareStatusPath(int& result);
   /// True when a valid status.dat is on record (status path, then master).
-  bool hasValidStatus();
+  /// False otherwise; `result` is then set to 15 when a status file is
+  /// there but cannot be read (after one line on standard error), and left
+  /// alone when there is simply no acceptance on record.
+  bool hasValidStatus(int& result);
   /// Records an acceptance: master status, copies, then status.dat, each
   /// replaced atomically. True when the copies and the status.dat in
   /// licenseDir are in place on stable storage.

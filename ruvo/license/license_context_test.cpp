@@ -179,6 +179,10 @@ TEST(LicenseDocuments, IndonesianFilesUseTheOldCode) {
   EXPECT_EQ("Perjanjian\nInformasi\n", utf8(text));
 }
 
+// A regular file whose first read fails with EIO: the process's memory at
+// address 0, which is never mapped.
+const char* const failingFile = "/proc/self/mem";
+
 TEST(LicenseDocuments, TextIsTheAgreementDirectlyFollowedByTheInformation) {
   DefaultLocale locale("de_DE");
   TempDir dir;
@@ -194,15 +198,22 @@ TEST(LicenseDocuments, TextIsTheAgreementDirectlyFollowedByTheInformation) {
       {"empty agreement", "", "Info", true, "Info"},
       {"no agreement file", nullptr, "Info", false, "previous"},
       {"a zero unit ends the text", "ab\0cd", "Info", true, "ab"},
+      // A file whose read fails is never taken for an empty or a missing one.
+      {"failing agreement", failingFile, "Info", false, "previous"},
+      {"failing information", "Vertrag\n", failingFile, false, "previous"},
   };
   for (const Case& c : cases) {
     unlink(dir.file("LA_de").c_str());
     unlink(dir.file("LI_de").c_str());
-    if (c.agreement)
+    if (c.agreement == failingFile || c.information == failingFile) {
+      const char* name = c.agreement == failingFile ? "LA_de" : "LI_de";
+      ASSERT_EQ(0, symlink(failingFile, dir.file(name).c_str()));
+    }
+    if (c.agreement && c.agreement != failingFile)
       writeUtf16File(
           dir.file("LA_de"),
           std::string(c.agreement, c.what[0] == 'a' ? 5 : strlen(c.agreement)));
-    if (c.information)
+    if (c.information && c.information != failingFile)
       writeUtf16File(dir.file("LI_de"), c.information, ByteOrder::bigEndian);
     LicenseContext context(dir.path(), "/s", 5);
     icu::UnicodeString text("previous");
@@ -246,6 +257,12 @@ TEST(LicenseDocuments, TermsOfOtherParties) {
   EXPECT_NE(std::string::npos,
             debug.text().find("DEBUG: Total non-Venroth license text size "
                               "is 8\n"));
+  // Terms that are there but cannot be read are offered, and fail to load.
+  unlink(dir.file("non_venroth_license").c_str());
+  ASSERT_EQ(0, symlink(failingFile, dir.file("non_venroth_license").c_str()));
+  EXPECT_TRUE(context.hasNonVenrothLicense());
+  EXPECT_FALSE(context.getNonVenrothLicenseText(terms));
+  EXPECT_EQ("Terms \xE2\x82\xAC\n", utf8(terms));
 }
 
 TEST(StatusPath, ProbeIsRemovedAndAReadableStatusPasses) {

@@ -2,6 +2,8 @@
 // the set, and the loading of the current language's text.
 #include "license_documents.h"
 
+#include <errno.h>
+
 #include <initializer_list>
 #include <iostream>
 #include <limits>
@@ -85,10 +87,13 @@ bool LicenseContext::checkLanguageFiles(const std::string& code) {
   bool present = true;
   for (const char* stem : {agreementFileStem, informationFileStem}) {
     std::string path = licenseFilePath(languageFileName(stem, code));
-    if (!fileExists(path)) {
+    InputState state = inputStateOf(path);
+    if (state == InputState::absent)
       debugLine("Missing license file " + path);
+    else if (state == InputState::failed)
+      debugLine("Unable to open license file ", path, ", errno = ", errno);
+    if (state != InputState::opened)
       present = false;
-    }
   }
   return present;
 }
@@ -106,7 +111,10 @@ bool LicenseContext::checkLicenseFiles() {
 }
 
 bool LicenseContext::hasNonVenrothLicense() {
-  return fileExists(licenseFilePath(nonVenrothFileName));
+  // Terms that are there but fail to open are offered all the same, so that
+  // asking for them reports the failure instead of hiding them.
+  return inputStateOf(licenseFilePath(nonVenrothFileName)) !=
+         InputState::absent;
 }
 
 bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
@@ -115,14 +123,22 @@ bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
       licenseFilePath(languageFileName(agreementFileStem, code));
   std::string informationPath =
       licenseFilePath(languageFileName(informationFileStem, code));
-  bool hasInformation = fileExists(informationPath);
+  InputState information = inputStateOf(informationPath);
+  InputState agreement = inputStateOf(agreementPath);
 
-  if (!fileExists(agreementPath)) {
+  if (agreement == InputState::absent) {
     debugLine("The LA file does not exist at " + agreementPath);
     return false;
   }
-  return loadTextFiles({agreementPath, hasInformation ? informationPath : ""},
-                       "Total license text size is ", text);
+  // Only an information file that is not there is left out: one that
+  // failed to open would make the agreement shown shorter than the text.
+  if (information == InputState::failed) {
+    debugLine("Unable to open license file " + informationPath);
+    return false;
+  }
+  return loadTextFiles(
+      {agreementPath, information == InputState::opened ? informationPath : ""},
+      "Total license text size is ", text);
 }
 
 bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <iostream>
 #include <istream>
 #include <streambuf>
@@ -44,14 +45,22 @@ class DescriptorBuffer : public std::streambuf {
     do {
       count = read(fd_, buffer_, sizeof buffer_);
     } while (count < 0 && errno == EINTR);
+    if (count < 0)
+      error_ = errno;
     if (count <= 0)
       return traits_type::eof();
     setg(buffer_, buffer_, buffer_ + count);
     return traits_type::to_int_type(buffer_[0]);
   }
 
+ public:
+  /// The errno of a read that failed, 0 while none did: the stream sees
+  /// only an end of file either way.
+  int error() const { return error_; }
+
  private:
   int fd_;
+  int error_ = 0;
   char buffer_[4096];
 };
 
@@ -62,13 +71,22 @@ bool noStatusAt(const std::string& path) {
   return false;
 }
 
-bool isValidStatusAt(int dirFd, const std::string& name,
-                     const std::string& path) {
+// What the status file `name` in `dirFd` (at `path`, for messages) tells;
+// `error` receives the reason when it cannot be read.
+StatusFinding findStatusAt(int dirFd, const std::string& name,
+                           const std::string& path, int& error) {
   const std::string validLine =
       std::string(statusKey) + std::to_string(acceptedStatus);
-  FileDescriptor fd = openRegularFileAt(dirFd, name);
-  if (!fd.valid())
-    return noStatusAt(path);
+  InputState state;
+  FileDescriptor fd = openRegularFileAt(dirFd, name, state);
+  if (state == InputState::failed) {
+    error = errno;
+    return StatusFinding::unreadable;
+  }
+  if (!fd.valid()) {
+    noStatusAt(path);
+    return StatusFinding::none;
+  }
   DescriptorBuffer buffer(fd.get());
   std::istream file(&buffer);
   char line[statusLineSize] = "";
@@ -85,12 +103,18 @@ bool isValidStatusAt(int dirFd, const std::string& name,
   readLine();
   while ((length == 0 || line[0] == '#') && file.good())
     readLine();
+  // A read that failed ends the stream like the end of the file; what was
+  // read before it decides nothing.
+  if (buffer.error() != 0) {
+    error = buffer.error();
+    return StatusFinding::unreadable;
+  }
   if (validLine == std::string(line, length)) {
     debugLine("Valid status.dat found at " + path);
-    return true;
+    return StatusFinding::accepted;
   }
   debugLine("Invalid status.dat found at " + path);
-  return false;
+  return StatusFinding::none;
 }
 
 // The two lines of a status file written now.
@@ -125,6 +149,18 @@ bool syncDirectory(const Directory& directory) {
     return true;
   int error = errno;
   return failedWith(error, "Unable to sync the directory " + directory.path());
+}
+
+// Always false, after the diagnostic of a conversion into `copy` that
+// stopped: a failed read of `input` (at `inputPath`), which must never pass
+// for the end of the text, or else `writeMessage` with the copy's error.
+bool failedCopy(UFILE* input, const std::string& inputPath,
+                const AtomicFile& copy, const std::string& writeMessage) {
+  if (!readFailed(input))
+    return failed(copy, writeMessage);
+  int error = errno ? errno : EIO;
+  return failedWith(error, "Unable to read " + inputPath +
+                               ", errno = " + std::to_string(error));
 }
 
 // Converts the open UTF-16 `input` into `copy` in the default codepage.
@@ -184,8 +220,9 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
     debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
               codepageOf(input.getAlias()));
     if (!appendText(input.getAlias(), converter.getAlias(), copy))
-      return failed(copy,
-                    "Problems writing to " + copyPath + " with " + part.path);
+      return failedCopy(
+          input.getAlias(), part.path, copy,
+          "Problems writing to " + copyPath + " with " + part.path);
   }
   if (!copy.commit())
     return failed(copy, "Problems writing to " + copyPath);
@@ -215,8 +252,10 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
     return failed(copy,
                   "Unable to open output file " + copyPath + " in codepage ");
   traceConversion(inputPath, input.getAlias(), copyPath, converter.getAlias());
-  if (!appendText(input.getAlias(), converter.getAlias(), copy) ||
-      !copy.commit())
+  if (!appendText(input.getAlias(), converter.getAlias(), copy))
+    return failedCopy(input.getAlias(), inputPath, copy,
+                      "Problems writing to " + copyPath);
+  if (!copy.commit())
     return failed(copy, "Problems writing to " + copyPath);
   return true;
 }
@@ -242,11 +281,13 @@ bool openRecordDirectory(const std::string& statusPath, bool create,
 }  // namespace
 
 bool isValidStatusFile(const std::string& path) {
-  return isValidStatusAt(AT_FDCWD, path, path);
+  int error = 0;
+  return findStatusAt(AT_FDCWD, path, path, error) == StatusFinding::accepted;
 }
 
-bool isValidStatusFileIn(const Directory& directory, const std::string& name) {
-  return isValidStatusAt(directory.fd(), name, directory.pathOf(name));
+StatusFinding findStatusIn(const Directory& directory, const std::string& name,
+                           int& error) {
+  return findStatusAt(directory.fd(), name, directory.pathOf(name), error);
 }
 
 bool writeStatusFile(const Directory& directory) {
@@ -291,20 +332,61 @@ bool LicenseContext::prepareStatusPath(int& result) {
   return true;
 }
 
-bool LicenseContext::hasValidStatus() {
-  Directory status, record;
-  if (openRecordDirectory(statusPath, false, status, record)) {
-    if (isValidStatusFileIn(record, statusFileName))
-      return true;
-  } else {
-    noStatusAt(licenseDir + pathSeparator() + statusFileName);
+namespace {
+
+// The finding of a status file, as hasValidStatus reports it: true for an
+// acceptance; a file that is there but cannot be read ends the run with
+// 15 after one line on standard error, since taking it for no record would
+// ask again for an acceptance that is on record.
+bool reportFinding(StatusFinding finding, const std::string& path, int error,
+                   int& result) {
+  if (finding == StatusFinding::unreadable) {
+    std::cerr << "ruvo: cannot read " << path << ": " << std::strerror(error)
+              << std::endl;
+    debugLine("Unable to read status file ", path, ", errno = ", error);
+    result = resultRecordingFailed;
   }
-  if (!hasMasterPath)
-    return false;
+  return finding == StatusFinding::accepted;
+}
+
+// A directory that could not be opened holds no record when nothing is
+// there; any other failure leaves its record unknown.
+StatusFinding findingOfDirectory(int error) {
+  return inputStateAfter(error) == InputState::absent
+             ? StatusFinding::none
+             : StatusFinding::unreadable;
+}
+
+}  // namespace
+
+bool LicenseContext::hasValidStatus(int& result) {
+  const std::string recordStatus =
+      licenseDir + pathSeparator() + statusFileName;
+  Directory status, record;
+  int error = 0;
+  StatusFinding finding;
+  if (openRecordDirectory(statusPath, false, status, record)) {
+    finding = findStatusIn(record, statusFileName, error);
+  } else {
+    error = errno;
+    finding = findingOfDirectory(error);
+    if (finding == StatusFinding::none)
+      noStatusAt(recordStatus);
+  }
+  if (finding != StatusFinding::none || !hasMasterPath)
+    return reportFinding(finding, recordStatus, error, result);
+  const std::string masterStatus =
+      masterPath + pathSeparator() + statusFileName;
   Directory master;
-  if (!master.open(masterPath))
-    return noStatusAt(masterPath + pathSeparator() + statusFileName);
-  return isValidStatusFileIn(master, statusFileName);
+  if (master.open(masterPath)) {
+    finding = findStatusIn(master, statusFileName, error);
+  } else {
+    error = errno;
+    finding = findingOfDirectory(error);
+    if (finding == StatusFinding::none)
+      noStatusAt(masterStatus);
+  }
+  return reportFinding(finding, masterStatus, error, result);
 }
 
 bool LicenseContext::writeLicenseCopies() {

@@ -18,8 +18,14 @@ extern const char* const licenseDirName;
 /// component of `path` is not followed, and nothing waits for a writer.
 bool isValidStatusFile(const std::string& path);
 
-/// isValidStatusFile for the entry `name` of `directory`.
-bool isValidStatusFileIn(const Directory& directory, const std::string& name);
+/// What a status file tells: an acceptance; none (no file, or one without
+/// an acceptance); or nothing, since it is there but cannot be read.
+enum class StatusFinding { accepted, none, unreadable };
+
+/// The finding of the entry `name` of `directory`, by the rule of
+/// isValidStatusFile; `error` receives the errno when it is unreadable.
+StatusFinding findStatusIn(const Directory& directory, const std::string& name,
+                           int& error);
 
 /// Replaces status.dat in `directory` with a "#" date line and "Status=9",
 /// atomically, and syncs the directory. True when the new file is in place
