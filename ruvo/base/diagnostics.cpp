@@ -1,15 +1,15 @@
 #include "diagnostics.h"
 
-#include <fstream>
 #include <iostream>
 
+#include "caller_file.h"
 #include "option_state.h"
 
 namespace {
 
 // Constructed closed before main and closed by its destructor after main
 // returns, so lines written at the very end still reach the file.
-std::ofstream debugFile;
+CallerFile debugFile;
 
 }  // namespace
 
@@ -25,12 +25,9 @@ std::string pathSeparator() { return "/"; }
 
 void openDebugFile(const std::string& name) {
   debugFile.close();
-  // A failed earlier open must not keep the new file from being used.
-  debugFile.clear();
   if (name.empty())
     return;
-  debugFile.open(name, std::ios::out | std::ios::trunc);
-  debugFile.rdbuf()->pubsetbuf(nullptr, 0);
+  debugFile.open(name);
 }
 
 void dumpLocale(const icu::Locale& loc) {

@@ -17,8 +17,9 @@ std::ostream& debugOut();
 /// The prefix of every diagnostic line, "DEBUG: ".
 std::string debugPrefix();
 
-/// Points the debug file at `name`, truncated and unbuffered; an empty name
-/// closes it so that diagnostics go to standard error. Never fails visibly.
+/// Points the debug file at `name`, truncated and unbuffered; an empty name,
+/// or a name where no regular file can be written (a link, a FIFO), leaves
+/// diagnostics on standard error. Never fails visibly.
 void openDebugFile(const std::string& name);
 
 /// The separator that joins directory and file names, "/".

@@ -1,0 +1,68 @@
+#include "caller_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void CallerFile::Buffer::reset(int fd) {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = fd;
+}
+
+std::streamsize CallerFile::Buffer::xsputn(const char* data,
+                                           std::streamsize size) {
+  if (fd_ < 0)
+    return 0;
+  std::streamsize done = 0;
+  while (done < size) {
+    ssize_t written =
+        ::write(fd_, data + done, static_cast<size_t>(size - done));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      break;
+    done += written;
+  }
+  return done;
+}
+
+CallerFile::Buffer::int_type CallerFile::Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof()))
+    return traits_type::not_eof(c);
+  char byte = traits_type::to_char_type(c);
+  return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+}
+
+CallerFile::CallerFile() : std::ostream(nullptr) {
+  rdbuf(&buffer_);
+  setstate(std::ios::badbit);
+}
+
+CallerFile::~CallerFile() { buffer_.reset(-1); }
+
+bool CallerFile::open(const std::string& name) {
+  close();
+  setstate(std::ios::badbit);
+  // Not truncated at the open: what stands there is looked at first. The
+  // open does not wait for the reader of a FIFO.
+  int fd =
+      ::open(name.c_str(),
+             O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  buffer_.reset(fd);
+  clear();
+  return true;
+}
+
+void CallerFile::close() {
+  buffer_.reset(-1);
+  clear();
+}
