@@ -114,8 +114,9 @@ what="install under DEBIAN_FRONTEND=noninteractive"
 code=0
 dpkg_on_terminal DEBIAN_FRONTEND=noninteractive -- -i "$work/example.deb" ||
   code=$?
-[ $code -ne 0 ] && [ $code -ne 124 ] ||
+if [ $code -eq 0 ] || [ $code -eq 124 ]; then
   fail "$what: dpkg gave status $code:"$'\n'"$(tail -n 15 "$work/log")"
+fi
 says "$refusal" "$what"
 says 'QUAZEL_ACCEPT_LICENSE=yes' "$what"
 lacks "$dialog" "$what"
