@@ -75,9 +75,9 @@ dpkg_on_terminal() {
     script -qec "$command" /dev/null </dev/null >"$work/log" 2>&1
 }
 
-# state WANTED: dpkg's abbreviated state of the package (dpkg-query's
+# state_is WANTED WHAT: dpkg's abbreviated state of the package (dpkg-query's
 # db:Status-Abbrev, "ii " installed, "iF " half-configured, "rc " removed
-# with its configuration), or "" when dpkg no longer knows it.
+# with its configuration, "" unknown to dpkg) must be WANTED after WHAT.
 state_is() {
   local state
   state=$(dpkg-query --admindir="$root/var/lib/dpkg" -W \
