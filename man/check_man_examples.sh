@@ -26,34 +26,8 @@ for tool in setsid script timeout iconv more man; do
 done
 
 # --- Taking the examples from the page ----------------------------------------------
-# The text a reader sees for roff source lines; an escape not known here
-# is an error, so that nothing is run that the page does not show.
-unroff() {
-  local text
-  text=$(sed -e 's/\\e/\x01/g' -e 's/\\-/-/g' -e 's/\\&//g' \
-             -e "s/\\\\(aq/'/g" -e 's/\\(dq/"/g' -e 's/\\f[BIRP]//g' \
-             -e 's/\\ / /g' -e 's/\\%//g')
-  if grep -q '\\' <<<"$text"; then
-    echo "FAIL: unknown roff escape in an example:" >&2
-    grep '\\' <<<"$text" >&2
-    return 1
-  fi
-  tr '\001' '\\' <<<"$text"
-}
-
-# The names of the examples of PAGE, in its order.
-example_names() {
-  sed -n 's/^\.\\" example: \([a-z-]*\)$/\1/p' "$1"
-}
-
-# The source lines of example NAME of PAGE, between .EX and .EE.
-example_source() {
-  awk -v name="$2" '
-    $0 == ".\\\" example: " name { found = 1; next }
-    found && $0 == ".EX" { inside = 1; next }
-    inside && $0 == ".EE" { exit }
-    inside { print }' "$1"
-}
+# shellcheck source=man/page_examples.sh
+source "$(dirname "${BASH_SOURCE[0]}")/page_examples.sh"
 
 # Every example block of the EXAMPLES section of PAGE carries a name, so
 # none goes untested.
@@ -121,17 +95,21 @@ transcript_to_script() {
 #   --no-licence      the licence directories are empty
 #   --blocked-status  the status directories cannot be created
 #   --again           keep the previous case's directories
+#   --edit SED        the example as a reader adapts it (a sed script)
 #   --status N        the script's expected exit status
 #   --says REGEX      its output, or a transcript command's, must match
 #                     (repeatable)
+#   --lacks REGEX     its output must not match (repeatable)
 #   --records PATH    PATH (under the case's directory) must exist
 #   --records-nothing no status.dat anywhere
+#   --removes PATH    PATH (under the case's directory) must not exist
 case_number=0
 run_case() {
   local name=$1
   shift
   local input="" tty=0 stdin_script=0 args="" no_licence=0 blocked=0 again=0
-  local status=0 says=() records="" records_nothing=0 envs=()
+  local status=0 says=() lacks=() records="" records_nothing=0 envs=()
+  local edit="" removes=""
   while [ $# -gt 0 ]; do
     case $1 in
       --input) input=$2; shift ;;
@@ -142,10 +120,13 @@ run_case() {
       --no-licence) no_licence=1 ;;
       --blocked-status) blocked=1 ;;
       --again) again=1 ;;
+      --edit) edit=$2; shift ;;
       --status) status=$2; shift ;;
       --says) says+=("$2"); shift ;;
+      --lacks) lacks+=("$2"); shift ;;
       --records) records=$2; shift ;;
       --records-nothing) records_nothing=1 ;;
+      --removes) removes=$2; shift ;;
       *) fail "run_case: unknown option $1"; return ;;
     esac
     shift
@@ -185,6 +166,7 @@ run_case() {
   else
     cp "$source" "$body"
   fi
+  [ -z "$edit" ] || sed -i -e "$edit" "$body"
   sed -e "s|/usr/share/doc/quazel-ruvo/examples/licenses|$samples|g" \
       -e "s|/usr/libexec/quazel/qzcheck\\.cgi|$qzcheck|g" \
       -e "s#\\(^\\|[ \"=]\\)/\\(usr/share/quazel\\|var/lib/quazel\\|opt/quazel\\|mnt/quazel\\|shared/quazel\\|tmp/qz-\\)#\\1$dir/root/\\2#g" \
@@ -215,8 +197,15 @@ run_case() {
     grep -Eqh -- "$pattern" "$dir/output" "$dir"/out.* ||
       fail "$what: the output does not say /$pattern/:"$'\n'"$(tail -n 15 "$dir/output")"
   done
+  for pattern in "${lacks[@]}"; do
+    grep -Eqh -- "$pattern" "$dir/output" "$dir"/out.* &&
+      fail "$what: the output says /$pattern/:"$'\n'"$(grep -Eh -- "$pattern" "$dir/output" | head -n 5)"
+  done
   if [ -n "$records" ] && [ ! -f "$dir/$records" ]; then
     fail "$what: no $records"
+  fi
+  if [ -n "$removes" ] && [ -e "$dir/$removes" ]; then
+    fail "$what: $removes is still there"
   fi
   if [ $records_nothing -eq 1 ]; then
     local recorded
@@ -278,10 +267,22 @@ run_case interactive-run --input '1\n' --records "$accepted" \
 run_case interactive-run --again --records "$accepted" --says 'went on'
 run_case preset --records root/opt/quazel/status/license/status.dat \
   --says 'notices\.txt' --says 'went on'
-# The text of the agreement, in either byte order, is its source.
+# The text of the agreement, the information and the terms of other
+# parties, each in its own byte order, is their source: the English set
+# (all little-endian), and the German one a reader would take instead,
+# whose agreement and information are big-endian.
+check_read_as_text() {
+  local code=$1
+  sed '$d' "$work/case/output" >"$work/case/shown"
+  cat "$sample_sources/LA_$code.txt" "$sample_sources/LI_$code.txt" \
+    "$sample_sources/non_venroth_license.txt" >"$work/case/sources"
+  cmp -s "$work/case/shown" "$work/case/sources" ||
+    fail "example read-as-text for $code does not show the texts of LA_$code, LI_$code and non_venroth_license:"$'\n'"$(diff "$work/case/sources" "$work/case/shown" | head -n 10)"
+}
 run_case read-as-text --says 'went on'
-cmp -s "$work/case/out.1" "$sample_sources/LA_en.txt" ||
-  fail "example read-as-text does not show the text of LA_en.txt"
+check_read_as_text en
+run_case read-as-text --edit 's/LA_en LI_en/LA_de LI_de/' --says 'went on'
+check_read_as_text de
 run_case group-install --input '1\n' \
   --records root/shared/quazel/master/status.dat --says 'went on'
 run_case group-install --again --records root/shared/quazel/master/status.dat \
@@ -308,21 +309,50 @@ run_case piped-installer --stdin-script --tty --input '2\n2\n' --status 1 \
   --records-nothing --says 'Licence not accepted \(ruvo status 3\)'
 run_case piped-installer --stdin-script --status 1 --records-nothing \
   --says 'No terminal to show the licence agreement on' \
-  --says 'iconv -f UTF-16 -t UTF-8 .*/media/license/LA_en'
+  --says 'iconv -f UTF-16 -t UTF-8 .*/media/license/LA_en$' \
+  --says 'iconv -f UTF-16 -t UTF-8 .*/media/license/LI_en$' \
+  --says 'iconv -f UTF-16 -t UTF-8 .*/media/license/non_venroth_license$'
 run_case piped-installer --stdin-script --env QZ_ACCEPT_LICENSE=yes \
   --records target/status/license/status.dat --says 'went on'
 
-# The maintainer script, as dpkg runs it.
+# The maintainer scripts, as dpkg runs them: the dialog at a terminal,
+# none under DEBIAN_FRONTEND=noninteractive or without one; a decline, an
+# answer that could not be read and no dialog, each in words of its own.
 recorded=root/var/lib/quazel/status/license/status.dat
-run_case postinst --args configure --tty --input '1\n' --records "$recorded"
+dialog='VENROTH PROGRAM LICENSE AGREEMENT'
+run_case postinst --args configure --tty --input '1\n' --records "$recorded" \
+  --says "$dialog"
 run_case postinst --args configure --again
+run_case postinst --args configure --again --tty \
+  --env DEBIAN_FRONTEND=noninteractive --lacks "$dialog"
 run_case postinst --args configure --tty --input '2\n2\n' --status 1 \
-  --records-nothing --says 'licence not accepted'
+  --records-nothing --says 'quazel: licence declined' \
+  --lacks 'not shown without a terminal|no answer could be read'
+run_case postinst --args configure --tty --input '' --status 1 \
+  --records-nothing --says 'ruvo: end of standard input' \
+  --says 'quazel: no answer could be read at the terminal' \
+  --lacks 'licence declined|not shown without a terminal'
 run_case postinst --args configure --status 1 --records-nothing \
-  --says 'licence not accepted' --says 'QUAZEL_ACCEPT_LICENSE=yes'
+  --says 'not shown without a terminal or under DEBIAN_FRONTEND' \
+  --says 'iconv -f UTF-16 -t UTF-8 .*/usr/share/quazel/license/LI_en$' \
+  --says 'QUAZEL_ACCEPT_LICENSE=yes' --lacks 'licence declined|^ruvo: '
+run_case postinst --args configure --tty --input '1\n' \
+  --env DEBIAN_FRONTEND=noninteractive --status 1 --records-nothing \
+  --says 'not shown without a terminal or under DEBIAN_FRONTEND' \
+  --lacks "$dialog|^ruvo: "
+run_case postinst --args configure --tty --env DEBIAN_FRONTEND=noninteractive \
+  --env QUAZEL_ACCEPT_LICENSE=yes --records "$recorded" --lacks "$dialog"
 run_case postinst --args configure --env QUAZEL_ACCEPT_LICENSE=yes \
   --records "$recorded"
 run_case postinst --args configure --again
+# The record stays on remove and goes on purge; then the package asks again.
+run_case postrm --args remove --again --records "$recorded"
+run_case postrm --args purge --again --records-nothing \
+  --removes root/var/lib/quazel
+run_case postinst --args configure --again --status 1 --records-nothing \
+  --says 'not shown without a terminal'
+run_case postrm --args purge --records-nothing
+run_case postrm --args frobnicate --status 1 --says 'unknown argument'
 run_case postinst --args configure --no-licence --status 1 --records-nothing \
   --says 'licence files missing in .*/usr/share/quazel/license'
 run_case postinst --args configure --blocked-status --status 1 \

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "acceptance_dialog.h"
+#include "answer_source.h"
 #include "diagnostics.h"
 #include "license_context.h"
 #include "options.h"
@@ -35,9 +36,15 @@ void occupyClosedStandardStreams() {
   }
 }
 
+// The dialog, once the person watching it knows where its answers come from.
+int runDialog(LicenseContext& context, const StreamAttachment& streams) {
+  warnWhenAnswersBypassTheTerminal(streams, dialogErrors());
+  return runAcceptanceDialog(context);
+}
+
 // Steps that need the context: everything between a successful parse and
 // the exit line. The context lives exactly as long as this call.
-int runWithContext() {
+int runWithContext(const StreamAttachment& streams) {
   LicenseContext context(licensePathArg, statusPathArg, langsetArg);
   if (masterPathGiven)
     context.setMasterPath(masterPathArg);
@@ -57,7 +64,7 @@ int runWithContext() {
   else if (!context.checkLicenseFiles())
     result = resultLicenseMissing;
   else
-    result = runAcceptanceDialog(context);
+    result = runDialog(context, streams);
 
   if (result == resultAccepted || result == resultPreset)
     result = context.writeStatus() ? resultAccepted : resultRecordingFailed;
@@ -70,6 +77,7 @@ int runRuvo(int argc, char** argv) {
   // Standard input is classified as the caller handed it over, before any
   // descriptor is opened.
   bool interactive = isInteractive(STDIN_FILENO);
+  const StreamAttachment streams = standardStreamAttachment();
   occupyClosedStandardStreams();
   // A file-size limit would otherwise kill the run half-way through a copy;
   // ignored, it turns into a write error, and the record stays as it was.
@@ -91,7 +99,7 @@ int runRuvo(int argc, char** argv) {
         invocation += std::string(" ") + argv[i];
       debugLine("Tool invoked as:", invocation);
     }
-    result = runWithContext();
+    result = runWithContext(streams);
   }
 
   // The result is settled and the record written: a reader of standard

@@ -17,10 +17,11 @@ icu::UnicodeString Resource_es::getAgreementTitle() const {
 icu::UnicodeString Resource_es::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Lea atentamente el contrato de licencia adjunto antes de "
-      "utilizar el Programa. Al seleccionar \"Aceptar\" a continuaci\\u00f3n "
-      "o al utilizar el Programa, usted acepta los t\\u00e9rminos "
-      "de este contrato. Si selecciona \"Rechazar\", la instalaci\\u00f3n "
-      "no se completar\\u00e1 y no podr\\u00e1 utilizar el Programa. ");
+      "utilizar el Programa. Al seleccionar \\u00abAceptar\\u00bb "
+      "a continuaci\\u00f3n o al utilizar el Programa, usted acepta "
+      "los t\\u00e9rminos de este contrato. Si selecciona \\u00abRechazar\\u00bb, "
+      "la instalaci\\u00f3n no se completar\\u00e1 y no podr\\u00e1 "
+      "utilizar el Programa. ");
 }
 
 icu::UnicodeString Resource_es::getAcceptLabel() const {

@@ -18,9 +18,9 @@ icu::UnicodeString Resource_pl::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Przed rozpocz\\u0119ciem korzystania z Programu nale\\u017cy "
       "uwa\\u017cnie przeczyta\\u0107 do\\u0142\\u0105czon\\u0105 umow\\u0119 "
-      "licencyjn\\u0105. Wybranie poni\\u017cej opcji \\u201eAkceptuj\\u0119\\u201c "
+      "licencyjn\\u0105. Wybranie poni\\u017cej opcji \\u201eAkceptuj\\u0119\\u201d "
       "lub korzystanie z Programu oznacza akceptacj\\u0119 warunk\\u00f3w "
-      "niniejszej umowy. W przypadku wybrania opcji \\u201eOdrzucam\\u201c "
+      "niniejszej umowy. W przypadku wybrania opcji \\u201eOdrzucam\\u201d "
       "instalacja nie zostanie zako\\u0144czona i korzystanie z "
       "Programu nie b\\u0119dzie mo\\u017cliwe. ");
 }
@@ -51,8 +51,7 @@ icu::UnicodeString Resource_pl::getDeclinedMessage() const {
       "zako\\u0144czona. Mo\\u017cna p\\u00f3\\u017aniej ponownie uruchomi\\u0107 "
       "instalacj\\u0119 albo zwr\\u00f3ci\\u0107 Program podmiotowi, "
       "od kt\\u00f3rego zosta\\u0142 nabyty (firmie Venroth lub jej "
-      "autoryzowanemu sprzedawcy), i wyst\\u0105pi\\u0107 o zwrot "
-      "pieni\\u0119dzy.");
+      "odsprzedawcy), i wyst\\u0105pi\\u0107 o zwrot pieni\\u0119dzy.");
 }
 
 icu::UnicodeString Resource_pl::getDeclineQuestion() const {

@@ -17,11 +17,12 @@ icu::UnicodeString Resource_pt::getAgreementTitle() const {
 icu::UnicodeString Resource_pt::getReadAgreementNotice() const {
   return icu::UnicodeString(
       "Leia atentamente o contrato de licen\\u00e7a fornecido antes "
-      "de utilizar o Programa. Ao selecionar \"Aceitar\" abaixo ou "
-      "ao utilizar o Programa, voc\\u00ea concorda em aceitar os "
-      "termos deste contrato. Se voc\\u00ea selecionar \"Recusar\", "
-      "a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
-      "e voc\\u00ea n\\u00e3o poder\\u00e1 utilizar o Programa. ");
+      "de utilizar o Programa. Ao selecionar \\u201cAceitar\\u201d "
+      "abaixo ou ao utilizar o Programa, voc\\u00ea concorda em "
+      "aceitar os termos deste contrato. Se voc\\u00ea selecionar "
+      "\\u201cRecusar\\u201d, a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 "
+      "conclu\\u00edda e voc\\u00ea n\\u00e3o poder\\u00e1 utilizar "
+      "o Programa. ");
 }
 
 icu::UnicodeString Resource_pt::getAcceptLabel() const {

@@ -193,6 +193,6 @@ icu::UnicodeString Resource_ru::getLanguageName() const {
 icu::UnicodeString Resource_ru::getReadNonVenrothTermsLabel() const {
   return icu::UnicodeString(
       "\\u041f\\u0440\\u043e\\u0447\\u0438\\u0442\\u0430\\u0442\\u044c \\u0443\\u0441\\u043b\\u043e\\u0432\\u0438\\u044f "
-      "\\u0442\\u0440\\u0435\\u0442\\u044c\\u0438\\u0445 \\u0441\\u0442\\u043e\\u0440\\u043e\\u043d "
+      "\\u0442\\u0440\\u0435\\u0442\\u044c\\u0438\\u0445 \\u043b\\u0438\\u0446 "
       "(\\u043d\\u0435 Venroth)");
 }

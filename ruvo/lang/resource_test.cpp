@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
+#include "test_support.h"
 #include "unicode_text.h"
 
 using testing_support::DebugCapture;
+using testing_support::readFile;
 using testing_support::utf8;
 
 namespace {
@@ -223,14 +225,16 @@ TEST_P(EveryResource, TextsAsShownPairTheirBracketsAndQuotes) {
       EXPECT_EQ(occurrences(text, pair.open), occurrences(text, pair.close))
           << op.name << " " << pair.open << pair.close << ": " << text;
     EXPECT_EQ(0, occurrences(text, "\"") % 2) << op.name << ": " << text;
-    // U+201C closes after U+201E (cs, de, lt, pl, sl) and opens before
-    // U+201D (tr, zh).
+    // U+201E opens; U+201C closes it (cs, de, lt, sl), and in Polish
+    // U+201D does. Without U+201E, U+201C opens before U+201D (ko, pt, tr,
+    // zh).
     const int low = occurrences(text, "\xE2\x80\x9E");
     const int left = occurrences(text, "\xE2\x80\x9C");
     const int right = occurrences(text, "\xE2\x80\x9D");
+    const bool polish = std::string(GetParam().code) == "pl";
     if (low > 0) {
-      EXPECT_EQ(low, left) << op.name << ": " << text;
-      EXPECT_EQ(0, right) << op.name << ": " << text;
+      EXPECT_EQ(low, polish ? right : left) << op.name << ": " << text;
+      EXPECT_EQ(0, polish ? left : right) << op.name << ": " << text;
     } else {
       EXPECT_EQ(left, right) << op.name << ": " << text;
     }
@@ -340,15 +344,15 @@ TEST(Resource, NoticeQuotesTheButtonLabelsInTheMarksOfItsLanguage) {
       {"de", low9, left},
       {"el", guillemet, guillemetEnd},
       {"en", ascii, ascii},
-      {"es", ascii, ascii},
+      {"es", guillemet, guillemetEnd},
       {"fr", guillemet + noBreakSpace, noBreakSpace + guillemetEnd},
       {"in", ascii, ascii},
       {"it", ascii, ascii},
       {"ja", corner, cornerEnd},
-      {"ko", ascii, ascii},
+      {"ko", left, right},
       {"lt", low9, left},
-      {"pl", low9, left},
-      {"pt", ascii, ascii},
+      {"pl", low9, right},
+      {"pt", left, right},
       {"ru", guillemet, guillemetEnd},
       {"sl", low9, left},
       {"tr", left, right},
@@ -365,6 +369,50 @@ TEST(Resource, NoticeQuotesTheButtonLabelsInTheMarksOfItsLanguage) {
       const std::string quoted = c.open + utf8(label.unescape()) + c.close;
       EXPECT_NE(std::string::npos, notice.find(quoted))
           << c.code << ": " << quoted << " in " << notice;
+    }
+  }
+}
+
+// A term the dialog shares with the agreement is worded as the agreement
+// words it (in the sample set, whose agreements were reviewed with the
+// texts); a wording it replaced stays gone.
+TEST(Resource, TextsWordTheirTermsAsTheAgreementDoes) {
+  const struct {
+    const char* code;
+    TextOperation get;
+    const char* term;
+    bool inAgreement;  // the agreement itself has the term
+    const char* replaced;
+  } cases[] = {
+      // "(Venroth or its reseller)": the reseller, as in the agreement.
+      {"pl", &Resource::getDeclinedMessage,
+       "(firmie Venroth lub jej odsprzedawcy)", false, "autoryzowan"},
+      {"pl", &Resource::getDeclinedMessage, "odsprzedaw", true, nullptr},
+      // "non-Venroth terms": the terms of third parties ("лица").
+      {"ru", &Resource::getReadNonVenrothTermsLabel,
+       "\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD1\x8C\xD0\xB8\xD1\x85 "
+       "\xD0\xBB\xD0\xB8\xD1\x86",
+       true, "\xD1\x81\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBD"},
+      // "the previous screen": 上一屏, not 上一屏幕.
+      {"zh", &Resource::getContinueMessage,
+       "\xE8\xBF\x94\xE5\x9B\x9E\xE4\xB8\x8A\xE4\xB8\x80\xE5\xB1\x8F"
+       "\xE3\x80\x82",
+       false, "\xE5\xB1\x8F\xE5\xB9\x95"},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<Resource> resource = createResource(c.code, false);
+    ASSERT_NE(nullptr, resource) << c.code;
+    const std::string text = utf8((resource.get()->*c.get)().unescape());
+    EXPECT_NE(std::string::npos, text.find(c.term)) << c.code << ": " << text;
+    if (c.replaced) {
+      EXPECT_EQ(std::string::npos, text.find(c.replaced))
+          << c.code << ": " << text;
+    }
+    if (c.inAgreement) {
+      const std::string agreement =
+          readFile(RUVO_SOURCE_DIR "/examples/licenses/src/LA_" +
+                   std::string(c.code) + ".txt");
+      EXPECT_NE(std::string::npos, agreement.find(c.term)) << c.code;
     }
   }
 }

@@ -86,7 +86,7 @@ icu::UnicodeString Resource_zh::getContinueMessage() const {
   return icu::UnicodeString(
       "\\u6309 Enter \\u952e\\u7ee7\\u7eed\\u67e5\\u770b\\u8bb8\\u53ef\\u534f\\u8bae\\uff0c\\u6216\\u8005\\u8f93\\u5165\\u6240\\u9700\\u9009\\u9879\\u7684\\u7f16\\u53f7\\uff1a\"1\" "
       "\\u63a5\\u53d7\\u534f\\u8bae, \"2\" \\u62d2\\u7edd\\u534f\\u8bae, "
-      "\"99\" \\u8fd4\\u56de\\u4e0a\\u4e00\\u5c4f\\u5e55\\u3002\n");
+      "\"99\" \\u8fd4\\u56de\\u4e0a\\u4e00\\u5c4f\\u3002\n");
 }
 
 icu::UnicodeString Resource_zh::getConfirmDeclineMessage() const {
