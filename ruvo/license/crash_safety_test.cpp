@@ -348,26 +348,49 @@ TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {
   ASSERT_FALSE(calls.empty());
 
   std::map<long, std::string> openNames;  // descriptor -> name it opened
+  std::map<long, long> reopened;          // "." opened from -> that one
   std::map<long, bool> synced;            // descriptor -> synced since write
   std::set<long> unsyncedDirectories;     // renamed or made into, not synced
   std::set<std::string> unsyncedParents;  // of directories made by path
   int renames = 0;
+  int temporaries = 0;
   for (const Call& call : calls) {
     SCOPED_TRACE(call.name);
     if (call.name == "openat" && call.result >= 0) {
-      openNames[call.result] = call.args[1];
+      const std::string& name = call.args[1];
+      openNames[call.result] = name;
       synced[call.result] = true;
+      // A directory held by a path descriptor is synced through one
+      // opened for reading from it.
+      if (name == ".")
+        reopened[call.result] = std::stol(call.args[0]);
+      // Every hidden name is a temporary file: made exclusively, never
+      // through a link.
+      if (name[0] == '.' && name != ".") {
+        ++temporaries;
+        std::set<std::string> flags;
+        std::stringstream words(call.args[2]);
+        for (std::string flag; std::getline(words, flag, '|');)
+          flags.insert(flag);
+        for (const char* flag : {"O_CREAT", "O_EXCL", "O_NOFOLLOW"})
+          EXPECT_TRUE(flags.count(flag)) << name << " without " << flag;
+        // Created as fopen would: the umask alone takes bits away.
+        EXPECT_EQ("0666", call.args.size() > 3 ? call.args[3] : "") << name;
+      }
     } else if (call.name == "write") {
       synced[std::stol(call.args[0])] = false;
     } else if (call.name == "fsync") {
       long fd = std::stol(call.args[0]);
       synced[fd] = true;
+      if (reopened.count(fd))
+        fd = reopened[fd];
       unsyncedDirectories.erase(fd);
       unsyncedParents.erase(openNames[fd]);
     } else if (call.name == "close") {
       long fd = std::stol(call.args[0]);
       const std::string& name = openNames[fd];
-      if (!name.empty() && name[0] == '.') {
+      reopened.erase(fd);
+      if (!name.empty() && name[0] == '.' && name != ".") {
         EXPECT_TRUE(synced[fd]) << name << " closed before it was synced";
       }
       EXPECT_FALSE(unsyncedDirectories.count(fd)) << name;
@@ -395,6 +418,8 @@ TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {
     }
   }
   EXPECT_EQ(13 + 2 + 1 + 1, renames);  // copies, status.dat, the master's
+  // The same files, and the probe of the status path.
+  EXPECT_EQ(13 + 2 + 1 + 1 + 1, temporaries);
 }
 
 // An ext4 file system in an image file on a loop device, for the object's
