@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "language_set.h"
 #include "record_fixture.h"
+#include "small_file_system.h"
 #include "status_recording.h"
 #include "test_support.h"
 
@@ -31,6 +33,7 @@ using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runSet3Unattended;
 using testing_support::set3Arguments;
+using testing_support::SmallFileSystem;
 using testing_support::splitLines;
 using testing_support::TaggedLicenseSet;
 using testing_support::TempDir;
@@ -307,6 +310,44 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
       for (const std::string& name : listDirectory(run.file("license")))
         EXPECT_NE('.', name[0]) << "left over: " << name;
     }
+  }
+}
+
+// A nearly full disk gives a short write: a write takes what space is left
+// and reports less than it was given, and only the next one fails. Each
+// copy here is one write (a single block of units, and no information
+// file), so that a short write taken as complete would leave a cut copy
+// that nothing else fails.
+TEST(FailingDisk, ShortWriteOfANearlyFullDiskKeepsTheEarlierRecord) {
+  TaggedLicenseSet earlier("earlier", 64);
+  TempDir licenses;
+  for (const LanguageEntry& entry : languageTable3) {
+    std::string text = std::string("Agreement ") + entry.code + "\n";
+    for (int i = 0; i < 3000; ++i)
+      text += "\xE6\x97\xA5";  // 3 bytes of UTF-8, 1 unit
+    ASSERT_TRUE(testing_support::writeUtf16File(
+        licenses.file(std::string("LA_") + entry.code), text + "\n"));
+  }
+  for (unsigned long blocksLeft : {1ul, 2ul}) {
+    SCOPED_TRACE(std::to_string(blocksLeft) + " blocks left");
+    SmallFileSystem fs("256k");
+    SKIP_UNLESS_MOUNTED(fs);
+    earlier.writeRecord(fs.file("license"));
+    auto before = finalFiles(fs.file("license"));
+    fs.fillLeaving(blocksLeft);
+    ASSERT_EQ(blocksLeft, fs.freeBlocks());
+
+    RunResult run = runSet3Unattended(licenses.path(), fs.path(), {"-t", "5"});
+    EXPECT_EQ(15, run.exitCode) << run.out << run.err;
+    auto after = finalFiles(fs.file("license"));
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto& file : before) {
+      EXPECT_TRUE(after[file.first] == file.second)
+          << file.first << " changed: " << after[file.first].size() << " of "
+          << file.second.size() << " bytes";
+    }
+    for (const std::string& name : listDirectory(fs.file("license")))
+      EXPECT_NE('.', name[0]) << "left over: " << name;
   }
 }
 
