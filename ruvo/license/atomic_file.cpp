@@ -1,20 +1,24 @@
 #include "atomic_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
+// As mkdir and fopen create them: the umask decides what others may do.
 const mode_t directoryMode = 0755;
+const mode_t fileMode = 0666;
 
 namespace {
 
-const mode_t fileMode = 0644;
 // Attempts at a fresh temporary name before giving up; a collision needs
 // another writer that drew the same 48 random bits.
 const int nameAttempts = 16;
@@ -27,6 +31,72 @@ bool syncDescriptor(int fd, bool isDirectory) {
     rc = fsync(fd);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 || (isDirectory && errno == EINVAL);
+}
+
+// Random hex digits of a temporary name.
+const size_t temporaryHexDigits = 12;
+// A temporary file older than this belongs to no live run.
+const time_t abandonedAfterSeconds = 60 * 60;
+// The name the sync of a directory that cannot be read makes its file
+// beside: like a status file's temporary name, so that one a killed run
+// leaves is cleared like the others.
+const char* const fileSystemSyncName = "status.dat";
+
+// Syncs the file system of the directory `dirFd` through a file made in it
+// for the purpose and removed again at once: the directory may be written
+// and searched but not read, and a path descriptor cannot be synced.
+bool syncFileSystemOf(int dirFd) {
+  for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+    std::string name = temporaryNameFor(fileSystemSyncName);
+    FileDescriptor fd(
+        openat(dirFd, name.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
+    if (!fd.valid()) {
+      if (errno == EEXIST)
+        continue;
+      return false;
+    }
+    // Removed before the sync, so that no power cut can leave it behind.
+    if (unlinkat(dirFd, name.c_str(), 0) != 0)
+      return false;
+    int rc;
+    do {
+      rc = syncfs(fd.get());
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+  return false;
+}
+
+// The entry of a trusted link: the directory it names, reached from
+// `parent` for a relative target. The link is held while it is checked and
+// read, so that it cannot be swapped between the two.
+int openTrustedLink(int parent, const std::string& name) {
+  FileDescriptor link(
+      openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!link.valid() || fstat(link.get(), &st) != 0)
+    return -1;
+  if (!S_ISLNK(st.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  // The rule of the kernel's protected links: only a link of root or of
+  // the user who follows it is trusted to lead where it should.
+  if (st.st_uid != 0 && st.st_uid != geteuid()) {
+    errno = ELOOP;
+    return -1;
+  }
+  char target[PATH_MAX];
+  ssize_t length = readlinkat(link.get(), "", target, sizeof target);
+  if (length < 0)
+    return -1;
+  if (static_cast<size_t>(length) >= sizeof target) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  target[length] = '\0';
+  return openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -63,8 +133,7 @@ bool FileDescriptor::close() {
 
 bool Directory::open(const std::string& path) {
   path_ = path;
-  fd_ =
-      FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  fd_ = FileDescriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   return fd_.valid();
 }
 
@@ -79,7 +148,10 @@ bool Directory::openBeneath(const Directory& parent, const std::string& name,
       return false;
   }
   fd_ = FileDescriptor(openat(parent.fd(), name.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // A link there gives ENOTDIR.
+  if (!fd_.valid() && errno == ENOTDIR)
+    fd_ = FileDescriptor(openTrustedLink(parent.fd(), name));
   if (!fd_.valid())
     return false;
   // A directory that is not yet recorded in its parent may vanish with a
@@ -87,7 +159,15 @@ bool Directory::openBeneath(const Directory& parent, const std::string& name,
   return !made || parent.sync();
 }
 
-bool Directory::sync() const { return syncDescriptor(fd_.get(), true); }
+bool Directory::sync() const {
+  FileDescriptor readable(
+      openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable.valid())
+    return syncDescriptor(readable.get(), true);
+  // A directory one may write into but not list: the entries written are
+  // put on stable storage with the rest of its file system.
+  return errno == EACCES && syncFileSystemOf(fd_.get());
+}
 
 std::string Directory::pathOf(const std::string& name) const {
   return path_ + "/" + name;
@@ -135,10 +215,45 @@ std::string temporaryNameFor(const std::string& name) {
       mix = mix >> 8 | mix << 56;
     }
   }
+  static_assert(2 * sizeof bytes == temporaryHexDigits, "hex digits");
   char suffix[2 * sizeof bytes + 1];
   for (size_t i = 0; i < sizeof bytes; ++i)
     snprintf(suffix + 2 * i, 3, "%02x", bytes[i]);
   return "." + name + "." + suffix;
+}
+
+bool isTemporaryNameOf(const std::string& entry, const std::string& name) {
+  const size_t prefix = 1 + name.size() + 1;
+  if (entry.size() != prefix + temporaryHexDigits || entry[0] != '.' ||
+      entry.compare(1, name.size(), name) != 0 || entry[prefix - 1] != '.')
+    return false;
+  return entry.find_first_not_of("0123456789abcdef", prefix) ==
+         std::string::npos;
+}
+
+void removeAbandonedTemporaries(const Directory& directory,
+                                const std::vector<std::string>& names) {
+  int listing = openat(directory.fd(), ".",
+                       O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (listing < 0)
+    return;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), closedir);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  const time_t limit = time(nullptr) - abandonedAfterSeconds;
+  while (const struct dirent* entry = readdir(dir.get())) {
+    const std::string found = entry->d_name;
+    bool ours = false;
+    for (const std::string& name : names)
+      ours = ours || isTemporaryNameOf(found, name);
+    struct stat st;
+    if (ours &&
+        fstatat(directory.fd(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_mtime < limit)
+      unlinkat(directory.fd(), found.c_str(), 0);
+  }
 }
 
 AtomicFile::AtomicFile(const Directory& directory, const std::string& name)

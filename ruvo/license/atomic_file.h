@@ -1,6 +1,7 @@
 // Files of the record that are replaced whole, never rewritten in place, and
-// the directories that hold them, reached without following any link
-// beneath the directory the caller named.
+// the directories that hold them, reached without following a link beneath
+// the directory the caller named (but one that root or the running user
+// made in place of a record directory).
 #ifndef RUVO_LICENSE_ATOMIC_FILE_H_
 #define RUVO_LICENSE_ATOMIC_FILE_H_
 
@@ -8,11 +9,14 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "input_state.h"
 
 /// Permission bits of every directory ruvo makes (under the umask).
 extern const mode_t directoryMode;
+/// Permission bits of every file ruvo creates (under the umask).
+extern const mode_t fileMode;
 
 /// A file descriptor owned by the object, closed on destruction.
 class FileDescriptor {
@@ -42,20 +46,25 @@ class FileDescriptor {
 };
 
 /// A directory held open: everything beneath it is reached from its
-/// descriptor, so that a link planted there is never followed.
+/// descriptor, so that a link planted there is never followed. The
+/// descriptor is a path descriptor, which needs no right to list the
+/// directory: only the calls on its entries ask for the rights they need.
 class Directory {
  public:
   /// Opens `path` as the caller named it; links within the path itself are
   /// followed (administrators link install directories). False with errno
-  /// set when it is no directory that can be opened.
+  /// set when it is no directory that can be reached.
   bool open(const std::string& path);
-  /// Opens the subdirectory `name` of `parent` without following a link,
-  /// first creating it (mode 0755) when `create` is set; a directory made
-  /// here has its entry in `parent` on stable storage before this returns.
-  /// False with errno set; a link at `name` gives ELOOP or ENOTDIR.
+  /// Opens the subdirectory `name` of `parent`, first creating it (mode
+  /// 0755) when `create` is set; a directory made here has its entry in
+  /// `parent` on stable storage before this returns. A link at `name` is
+  /// followed only when root or the running user owns it. False with errno
+  /// set; a link of anyone else gives ELOOP, a file ENOTDIR.
   bool openBeneath(const Directory& parent, const std::string& name,
                    bool create);
-  /// Flushes the directory's entries to stable storage; true on success.
+  /// Flushes the directory's entries to stable storage; true on success. A
+  /// directory that cannot be opened for reading has its whole file system
+  /// synced instead.
   bool sync() const;
 
   /// The descriptor, -1 before a successful open.
@@ -85,7 +94,7 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   /// Creates the temporary file exclusively, never through a link, with
-  /// mode 0644 under the umask; false with error() set.
+  /// mode 0666 under the umask; false with error() set.
   bool create();
   /// Writes all `size` bytes of `data`; false (error() set) on the first
   /// failure, after which nothing more is written.
@@ -125,5 +134,15 @@ FileDescriptor openRegularFileAt(int dirFd, const std::string& name,
 /// A name for a temporary file beside `name`: hidden, unique to this run
 /// with a random part, so that it never collides with a final name.
 std::string temporaryNameFor(const std::string& name);
+
+/// True when `entry` is a name that temporaryNameFor(`name`) can give.
+bool isTemporaryNameOf(const std::string& entry, const std::string& name);
+
+/// Removes the regular files of `directory` whose names are temporary names
+/// of one of `names` and that were last changed more than an hour ago: what
+/// runs killed before their rename left. Nothing else is touched; a
+/// directory that cannot be listed is left as it is.
+void removeAbandonedTemporaries(const Directory& directory,
+                                const std::vector<std::string>& names);
 
 #endif  // RUVO_LICENSE_ATOMIC_FILE_H_

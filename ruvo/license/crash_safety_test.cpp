@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "language_set.h"
 #include "record_fixture.h"
+#include "small_file_system.h"
 #include "status_recording.h"
 #include "test_support.h"
 
@@ -31,6 +33,7 @@ using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runSet3Unattended;
 using testing_support::set3Arguments;
+using testing_support::SmallFileSystem;
 using testing_support::splitLines;
 using testing_support::TaggedLicenseSet;
 using testing_support::TempDir;
@@ -459,6 +462,44 @@ TEST(FailingDisk, AnEarlierRecordThatCannotBeReadIsNeitherAcceptedNorAsked) {
   }
 }
 
+// A nearly full disk gives a short write: a write takes what space is left
+// and reports less than it was given, and only the next one fails. Each
+// copy here is one write (a single block of units, and no information
+// file), so that a short write taken as complete would leave a cut copy
+// that nothing else fails.
+TEST(FailingDisk, ShortWriteOfANearlyFullDiskKeepsTheEarlierRecord) {
+  TaggedLicenseSet earlier("earlier", 64);
+  TempDir licenses;
+  for (const LanguageEntry& entry : languageTable3) {
+    std::string text = std::string("Agreement ") + entry.code + "\n";
+    for (int i = 0; i < 3000; ++i)
+      text += "\xE6\x97\xA5";  // 3 bytes of UTF-8, 1 unit
+    ASSERT_TRUE(testing_support::writeUtf16File(
+        licenses.file(std::string("LA_") + entry.code), text + "\n"));
+  }
+  for (unsigned long blocksLeft : {1ul, 2ul}) {
+    SCOPED_TRACE(std::to_string(blocksLeft) + " blocks left");
+    SmallFileSystem fs("256k");
+    SKIP_UNLESS_MOUNTED(fs);
+    earlier.writeRecord(fs.file("license"));
+    auto before = finalFiles(fs.file("license"));
+    fs.fillLeaving(blocksLeft);
+    ASSERT_EQ(blocksLeft, fs.freeBlocks());
+
+    RunResult run = runSet3Unattended(licenses.path(), fs.path(), {"-t", "5"});
+    EXPECT_EQ(15, run.exitCode) << run.out << run.err;
+    auto after = finalFiles(fs.file("license"));
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto& file : before) {
+      EXPECT_TRUE(after[file.first] == file.second)
+          << file.first << " changed: " << after[file.first].size() << " of "
+          << file.second.size() << " bytes";
+    }
+    for (const std::string& name : listDirectory(fs.file("license")))
+      EXPECT_NE('.', name[0]) << "left over: " << name;
+  }
+}
+
 std::string parentOf(const std::string& path) {
   return path.substr(0, path.rfind('/'));
 }
@@ -514,26 +555,49 @@ TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {
   ASSERT_FALSE(calls.empty());
 
   std::map<long, std::string> openNames;  // descriptor -> name it opened
+  std::map<long, long> reopened;          // "." opened from -> that one
   std::map<long, bool> synced;            // descriptor -> synced since write
   std::set<long> unsyncedDirectories;     // renamed or made into, not synced
   std::set<std::string> unsyncedParents;  // of directories made by path
   int renames = 0;
+  int temporaries = 0;
   for (const Call& call : calls) {
     SCOPED_TRACE(call.name);
     if (call.name == "openat" && call.result >= 0) {
-      openNames[call.result] = call.args[1];
+      const std::string& name = call.args[1];
+      openNames[call.result] = name;
       synced[call.result] = true;
+      // A directory held by a path descriptor is synced through one
+      // opened for reading from it.
+      if (name == ".")
+        reopened[call.result] = std::stol(call.args[0]);
+      // Every hidden name is a temporary file: made exclusively, never
+      // through a link.
+      if (name[0] == '.' && name != ".") {
+        ++temporaries;
+        std::set<std::string> flags;
+        std::stringstream words(call.args[2]);
+        for (std::string flag; std::getline(words, flag, '|');)
+          flags.insert(flag);
+        for (const char* flag : {"O_CREAT", "O_EXCL", "O_NOFOLLOW"})
+          EXPECT_TRUE(flags.count(flag)) << name << " without " << flag;
+        // Created as fopen would: the umask alone takes bits away.
+        EXPECT_EQ("0666", call.args.size() > 3 ? call.args[3] : "") << name;
+      }
     } else if (call.name == "write") {
       synced[std::stol(call.args[0])] = false;
     } else if (call.name == "fsync") {
       long fd = std::stol(call.args[0]);
       synced[fd] = true;
+      if (reopened.count(fd))
+        fd = reopened[fd];
       unsyncedDirectories.erase(fd);
       unsyncedParents.erase(openNames[fd]);
     } else if (call.name == "close") {
       long fd = std::stol(call.args[0]);
       const std::string& name = openNames[fd];
-      if (!name.empty() && name[0] == '.') {
+      reopened.erase(fd);
+      if (!name.empty() && name[0] == '.' && name != ".") {
         EXPECT_TRUE(synced[fd]) << name << " closed before it was synced";
       }
       EXPECT_FALSE(unsyncedDirectories.count(fd)) << name;
@@ -561,6 +625,8 @@ TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {
     }
   }
   EXPECT_EQ(13 + 2 + 1 + 1, renames);  // copies, status.dat, the master's
+  // The same files, and the probe of the status path.
+  EXPECT_EQ(13 + 2 + 1 + 1 + 1, temporaries);
 }
 
 // An ext4 file system in an image file on a loop device, for the object's

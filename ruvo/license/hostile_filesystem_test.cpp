@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ruvo_fixture.h"
+#include "small_file_system.h"
 #include "test_support.h"
 
 using testing_support::earlierStatusText;
@@ -24,61 +25,12 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::runRuvoProgram;
 using testing_support::set3Arguments;
+using testing_support::SmallFileSystem;
 using testing_support::TempDir;
 using testing_support::writeFile;
 using testing_support::writeLicenseSet3;
 
 namespace {
-
-// A tmpfs of 64 KiB mounted on a fresh directory for the object's lifetime;
-// unmounted on destruction, also when an assertion failed.
-class SmallFileSystem {
- public:
-  SmallFileSystem() {
-    mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0,
-                     "size=64k,mode=0755") == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted_)
-      umount2(dir_.path().c_str(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& path() const { return dir_.path(); }
-  std::string file(const std::string& name) const { return dir_.file(name); }
-
-  /// Makes the file system read-only; true on success.
-  bool makeReadOnly() {
-    return mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                 "size=64k") == 0;
-  }
-
-  /// Fills what space is left with one file, so that the next block that
-  /// is asked for is refused.
-  void fill() {
-    int fd = open(file("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string block(4096, 'x');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    while (write(fd, block.data(), 1) > 0) {
-    }
-    EXPECT_EQ(errno, ENOSPC);
-    close(fd);
-  }
-
- private:
-  TempDir dir_;
-  bool mounted_ = false;
-};
-
-#define SKIP_UNLESS_MOUNTED(fs)                                           \
-  if (!(fs).mounted())                                                    \
-  GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount "      \
-                  "rights); the full and read-only file systems are not " \
-                  "tested"
 
 // Set 3 with agreements of at least `agreementBytes` bytes each.
 bool writePaddedSet3(const TempDir& dir, size_t agreementBytes) {

@@ -346,21 +346,6 @@ TEST(ProcessLimits, FileSizeLimitFailsTheRecordAndKeepsTheEarlierOne) {
     EXPECT_EQ(copy.second, readFile(status.file("license/" + copy.first)));
 }
 
-TEST(ProcessLimits, PermissiveUmaskStillGivesAReadOnlyRecord) {
-  TaggedLicenseSet licenses("new", 64);
-  TempDir status;
-  RunResult run = runRecordUnder("umask 000", licenses, status);
-  ASSERT_EQ(9, run.exitCode);
-  for (const std::string& name : listDirectory(status.file("license"))) {
-    struct stat st;
-    ASSERT_EQ(0, stat(status.file("license/" + name).c_str(), &st));
-    EXPECT_EQ(0644u, st.st_mode & 07777) << name;
-  }
-  struct stat dir;
-  ASSERT_EQ(0, stat(status.file("license").c_str(), &dir));
-  EXPECT_EQ(0755u, dir.st_mode & 07777);
-}
-
 TEST(ProcessLimits, GoneReaderOfTheExitLineChangesNoResult) {
   TaggedLicenseSet licenses("new", 64);
   TempDir status;

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <iostream>
 #include <istream>
+#include <set>
 #include <streambuf>
+#include <vector>
 
 #include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "language_set.h"
 #include "license_context.h"
 #include "license_documents.h"
 #include "option_state.h"
@@ -230,9 +233,10 @@ bool writeLanguageCopy(const Directory& directory, const std::string& name,
 }
 
 // Writes the copy of a file that is the same for every language, when the
-// licence set has it.
+// licence set has it; `copied` tells whether it did.
 bool writeSharedCopy(const Directory& directory, const std::string& name,
-                     const std::string& inputPath) {
+                     const std::string& inputPath, bool& copied) {
+  copied = false;
   InputState state = InputState::failed;
   icu::LocalUFILEPointer input =
       openOptionalTextInput(inputPath, licenseCodepage, state);
@@ -257,25 +261,63 @@ bool writeSharedCopy(const Directory& directory, const std::string& name,
                       "Problems writing to " + copyPath);
   if (!copy.commit())
     return failed(copy, "Problems writing to " + copyPath);
+  copied = true;
   return true;
 }
 
-// Opens the status path as given and the record directory beneath it,
-// creating that when `create` is set; a link standing in its place is
-// never followed.
-bool openRecordDirectory(const std::string& statusPath, bool create,
-                         Directory& status, Directory& record) {
-  if (!status.open(statusPath))
+// Makes the record directory with every missing component of its path and
+// opens it, as openRecordDirectory does. The trace names each component,
+// the way makeDirectories of the whole path would.
+bool createRecordDirectory(const std::string& statusPath, Directory& status,
+                           Directory& record) {
+  if (!makeDirectories(statusPath) || !status.open(statusPath))
     return false;
-  if (create)
-    debugLine("Calling mkdir(", status.pathOf(licenseDirName), ", ",
-              directoryMode, ");");
-  if (record.openBeneath(status, licenseDirName, create))
+  const std::string path = status.pathOf(licenseDirName);
+  debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
+  if (record.openBeneath(status, licenseDirName, true))
     return true;
   int error = errno;
-  return failedWith(error, "Unable to open the directory " +
-                               status.pathOf(licenseDirName) +
+  return failedWith(error, "Unable to open the directory " + path +
                                ", errno = " + std::to_string(error));
+}
+
+// Opens the status path as given and the record directory beneath it, or
+// with `create` makes them first (createRecordDirectory); a link standing
+// in its place is followed only when root or the running user owns it.
+// Quiet without `create`: a record that is not there is no failure.
+bool openRecordDirectory(const std::string& statusPath, bool create,
+                         Directory& status, Directory& record) {
+  if (create)
+    return createRecordDirectory(statusPath, status, record);
+  return status.open(statusPath) &&
+         record.openBeneath(status, licenseDirName, false);
+}
+
+// The name of the copy of the language `entry`.
+std::string copyNameOf(const LanguageEntry& entry) {
+  return std::string(entry.displayName) + copyExtension;
+}
+
+// Removes the copy `name` from `record`, where one of an earlier record may
+// stand. A name that holds a directory is no copy and stays.
+bool removeCopy(const Directory& record, const std::string& name) {
+  if (unlinkat(record.fd(), name.c_str(), 0) == 0 || errno == ENOENT ||
+      errno == EISDIR)
+    return true;
+  int error = errno;
+  return failedWith(error, "Unable to remove " + record.pathOf(name) +
+                               ", errno = " + std::to_string(error));
+}
+
+// Every name of a file this program writes into a record directory.
+std::vector<std::string> recordFileNames() {
+  std::vector<std::string> names;
+  for (const LanguageEntry& entry : languageTable5)
+    names.push_back(copyNameOf(entry));
+  for (const char* name : {nonVenrothFileName, noticesFileName})
+    names.push_back(std::string(name) + copyExtension);
+  names.push_back(statusFileName);
+  return names;
 }
 
 }  // namespace
@@ -398,18 +440,31 @@ bool LicenseContext::writeLicenseCopies() {
 
 bool LicenseContext::writeLicenseCopiesIn(const Directory& record) {
   debugLine("Writing license files...");
+  std::set<std::string> written;
   for (unsigned i = 0; i < getLanguageCount(); ++i) {
     const LanguageEntry* entry = getLanguageEntry(i);
     if (!writeLanguageCopy(
-            record, std::string(entry->displayName) + copyExtension,
+            record, copyNameOf(*entry),
             licenseFilePath(languageFileName(agreementFileStem, entry->code)),
             licenseFilePath(
                 languageFileName(informationFileStem, entry->code))))
       return false;
+    written.insert(copyNameOf(*entry));
   }
   for (const char* name : {nonVenrothFileName, noticesFileName}) {
+    bool copied = false;
     if (!writeSharedCopy(record, std::string(name) + copyExtension,
-                         licenseFilePath(name)))
+                         licenseFilePath(name), copied))
+      return false;
+    if (copied)
+      written.insert(std::string(name) + copyExtension);
+  }
+  // The record shows what was accepted and nothing more: copies of an
+  // earlier, larger set or of texts this set lacks go before the status
+  // that vouches for the set.
+  for (const std::string& name : recordFileNames()) {
+    if (name != statusFileName && written.count(name) == 0 &&
+        !removeCopy(record, name))
       return false;
   }
   // The copies must be on record before the status that vouches for them.
@@ -417,10 +472,12 @@ bool LicenseContext::writeLicenseCopiesIn(const Directory& record) {
 }
 
 bool LicenseContext::writeStatus() {
-  // The record directory comes first: when a link or a file stands in its
-  // place, nothing at all is written, the master status included.
+  // A link of another user or a file in place of the record directory ends
+  // the run before anything at all is written, the master status included;
+  // a record directory that is not there yet is made below.
   Directory status, record;
-  if (!openRecordDirectory(statusPath, true, status, record)) {
+  if (!openRecordDirectory(statusPath, false, status, record) &&
+      errno != ENOENT) {
     int error = errno;
     if (error == ELOOP || error == ENOTDIR)
       std::cerr << "ruvo: " << licenseDir
@@ -430,19 +487,28 @@ bool LicenseContext::writeStatus() {
     debugLine("Problem writing status files, errno = ", error);
     return false;
   }
+  Directory master;
+  bool masterWritten = false;
   if (hasMasterPath) {
     std::string masterStatus = masterPath + pathSeparator() + statusFileName;
-    Directory master;
-    if (makeDirectories(masterPath) && master.open(masterPath) &&
-        writeStatusFile(master))
+    masterWritten = makeDirectories(masterPath) && master.open(masterPath) &&
+                    writeStatusFile(master);
+    if (masterWritten)
       debugLine("Master status.dat written successfully to " + masterStatus);
     else
       debugLine("Unable to write the master status.dat to " + masterStatus);
   }
-  if (writeLicenseCopiesIn(record) && writeStatusFile(record)) {
-    debugLine("All status and license files written successfully");
-    return true;
+  if (!openRecordDirectory(statusPath, true, status, record) ||
+      !writeLicenseCopiesIn(record) || !writeStatusFile(record)) {
+    debugLine("Problem writing status files, errno = ", errno);
+    return false;
   }
-  debugLine("Problem writing status files, errno = ", errno);
-  return false;
+  debugLine("All status and license files written successfully");
+  // What runs killed before their rename left behind, once the record
+  // stands; the probe's own temporary name is cleared in the status path.
+  removeAbandonedTemporaries(record, recordFileNames());
+  removeAbandonedTemporaries(status, {statusFileName});
+  if (masterWritten)
+    removeAbandonedTemporaries(master, {statusFileName});
+  return true;
 }

@@ -312,4 +312,50 @@ TEST(Recording, TrailingSlashInTheStatusPath) {
       isWellFormedStatus(readFile(status.file("new/license/status.dat"))));
 }
 
+// The "Calling mkdir" lines of makeDirectories(path), one per component.
+std::string mkdirTrace(const std::string& path) {
+  std::string lines;
+  for (size_t p = path.find('/'); p != std::string::npos;
+       p = path.find('/', p + 1)) {
+    if (p != 0)
+      lines += "DEBUG: Calling mkdir(" + path.substr(0, p) + ", 493);\n";
+  }
+  return lines + "DEBUG: Calling mkdir(" + path + ", 493);\n";
+}
+
+TEST(Recording, TraceNamesEveryComponentOfTheRecordDirectory) {
+  TempDir licenses, top;
+  writeLicenseSet(licenses);
+  const std::string status = top.file("new/status");
+  const std::string master = top.file("group/master");
+  RunOptions options;
+  options.env["RUVO_DEBUG"] = "";
+  options.inputFromDevNull = true;
+  // A run without a record looks for one and shows the dialog: only the
+  // missing status file is traced.
+  RunResult dialog =
+      runProgram(RUVO_BINARY, {"-l", licenses.path(), "-s", status}, options);
+  EXPECT_EQ(3, dialog.exitCode);
+  EXPECT_NE(
+      std::string::npos,
+      dialog.err.find(mkdirTrace(status) + "DEBUG: No status.dat found at " +
+                      status + "/license/status.dat\n"))
+      << dialog.err;
+  EXPECT_EQ(std::string::npos, dialog.err.find("Unable to open")) << dialog.err;
+
+  RunResult preset = runProgram(
+      RUVO_BINARY,
+      {"-l", licenses.path(), "-s", status, "-m", master, "-t", "5"}, options);
+  EXPECT_EQ(9, preset.exitCode);
+  // The master first, then the record directory, component by component.
+  EXPECT_NE(std::string::npos,
+            preset.err.find(mkdirTrace(master) +
+                            "DEBUG: Master status.dat written successfully "
+                            "to " +
+                            master + "/status.dat\n" +
+                            mkdirTrace(status + "/license") +
+                            "DEBUG: Writing license files...\n"))
+      << preset.err;
+}
+
 }  // namespace
