@@ -83,14 +83,17 @@ std::map<std::string, std::string> contentsOf(const std::string& dir) {
   return files;
 }
 
-// True when `dir` holds exactly the record of `set`: its copies with their
-// contents, a valid status.dat and nothing else, all of `owner`.
-::testing::AssertionResult holdsExactlyTheRecord(const std::string& dir,
-                                                 const TaggedLicenseSet& set,
-                                                 uid_t owner) {
+// True when `dir` holds exactly the record of `set`: its copies (but the
+// copy `left` out, if any) with their contents, a valid status.dat and
+// nothing else, all of `owner`.
+::testing::AssertionResult holdsExactlyTheRecord(
+    const std::string& dir, const TaggedLicenseSet& set, uid_t owner,
+    const std::string& leftOut = "") {
   std::vector<std::string> expected;
-  for (const auto& copy : set.copies())
-    expected.push_back(copy.first);
+  for (const auto& copy : set.copies()) {
+    if (copy.first != leftOut)
+      expected.push_back(copy.first);
+  }
   expected.push_back(statusFileName);
   std::sort(expected.begin(), expected.end());
   std::vector<std::string> found = listDirectory(dir);
@@ -101,7 +104,8 @@ std::map<std::string, std::string> contentsOf(const std::string& dir) {
     return ::testing::AssertionFailure() << dir << " holds" << names;
   }
   for (const auto& copy : set.copies()) {
-    if (readFile(dir + "/" + copy.first) != copy.second)
+    if (copy.first != leftOut &&
+        readFile(dir + "/" + copy.first) != copy.second)
       return ::testing::AssertionFailure() << copy.first << " differs";
   }
   if (!isValidStatusFile(dir + "/" + statusFileName))
@@ -122,10 +126,11 @@ struct PermissionSetup {
   const char* name;
   std::function<void(const TempDir& top, const TaggedLicenseSet& earlier)>
       prepare;
-  const char* statusPath;  // under top
-  bool preset;             // -t 5; else an earlier record must be found
-  int exitCode;            // of the first and of a repeated run
-  const char* recordDir;   // under top, where the next set's record stands
+  const char* statusPath;       // under top
+  bool preset;                  // -t 5; else an earlier record must be found
+  int exitCode;                 // of the first and of a repeated run
+  const char* recordDir;        // under top, where the next set's record stands
+  const char* unreadable = "";  // a licence file of mode 000 in the set
 };
 
 const char* const refusedLink =
@@ -167,8 +172,18 @@ TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
          ASSERT_EQ(0, chmod(top.file("status").c_str(), 0333));
        },
        "status", false, 9, "status/license"},
-      // An optional licence file of mode 000 on the medium: recorded
-      // without its copy (a row of the licence files' own table).
+      // An optional licence file the user may not read counts as not
+      // there: recorded without its copy.
+      {"notices of mode 000",
+       [&](const TempDir& top, const TaggedLicenseSet&) {
+         statusOfUser(top, 0755);
+       },
+       "status", true, 9, "status/license", "notices"},
+      {"terms of other parties of mode 000",
+       [&](const TempDir& top, const TaggedLicenseSet&) {
+         statusOfUser(top, 0755);
+       },
+       "status", true, 9, "status/license", "non_venroth_license"},
       {"license a link of root",
        [&](const TempDir& top, const TaggedLicenseSet&) {
          recordsBehindLink(top, 0);
@@ -202,6 +217,10 @@ TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
     setup.prepare(top, earlier);
     if (::testing::Test::HasFatalFailure())
       return;
+    const std::string unreadable = next.path() + "/" + setup.unreadable;
+    if (*setup.unreadable) {
+      ASSERT_EQ(0, chmod(unreadable.c_str(), 0));
+    }
     auto recordsBefore = contentsOf(top.file("records"));
     const std::string status = top.file(setup.statusPath);
     std::vector<std::string> extra = {"-m", top.file("master")};
@@ -215,8 +234,9 @@ TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
       EXPECT_EQ(setup.exitCode, result.exitCode) << result.out << result.err;
       if (setup.exitCode == 9) {
         EXPECT_EQ("", result.err);
-        EXPECT_TRUE(holdsExactlyTheRecord(top.file(setup.recordDir), next,
-                                          runningUser));
+        EXPECT_TRUE(holdsExactlyTheRecord(
+            top.file(setup.recordDir), next, runningUser,
+            *setup.unreadable ? std::string(setup.unreadable) + ".txt" : ""));
         EXPECT_TRUE(isValidStatusFile(top.file("master/status.dat")));
       } else {
         // The one line, and nothing written anywhere.
@@ -231,6 +251,8 @@ TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
           EXPECT_NE('.', name[0]) << dir << ": " << name;
       }
     }
+    if (*setup.unreadable)
+      chmod(unreadable.c_str(), 0644);
   }
 }
 
