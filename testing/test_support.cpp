@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -66,16 +66,17 @@ std::vector<std::string> buildEnvironment(
   _exit(127);
 }
 
-void appendUtf16(std::string& out, unsigned unit, ByteOrder order) {
-  char high = static_cast<char>((unit >> 8) & 0xFF);
-  char low = static_cast<char>(unit & 0xFF);
-  if (order == ByteOrder::littleEndian) {
-    out += low;
-    out += high;
-  } else {
-    out += high;
-    out += low;
-  }
+// Gives every directory at or below `path` to its owner in full, without
+// following links, so that everything in it can be listed and removed.
+void openUpDirectories(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(path, error)))
+    return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, error);
+  for (fs::directory_iterator it(path, error), end; !error && it != end;
+       it.increment(error))
+    openUpDirectories(it->path());
 }
 
 }  // namespace
@@ -107,42 +108,6 @@ std::string TempDir::file(const std::string& name) const {
   return path_ + "/" + name;
 }
 
-bool writeUtf16File(const std::string& path, const std::string& utf8,
-                    ByteOrder order, bool withMark) {
-  std::string out;
-  if (withMark)
-    appendUtf16(out, 0xFEFF, order);
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    unsigned code;
-    int extra;
-    if (c < 0x80) {
-      code = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      code = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      code = c & 0x0F;
-      extra = 2;
-    } else {
-      code = c & 0x07;
-      extra = 3;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      appendUtf16(out, 0xD800 + (code >> 10), order);
-      appendUtf16(out, 0xDC00 + (code & 0x3FF), order);
-    } else {
-      appendUtf16(out, code, order);
-    }
-  }
-  return writeFile(path, out);
-}
-
 bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << bytes;
@@ -162,35 +127,19 @@ bool pathExists(const std::string& path) {
 }
 
 bool removeTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0)
-    return errno == ENOENT;
-  if (S_ISDIR(st.st_mode)) {
-    // Make it writable first: tests leave read-only directories behind.
-    chmod(path.c_str(), 0700);
-    if (DIR* dir = opendir(path.c_str())) {
-      while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-          removeTree(path + "/" + name);
-      }
-      closedir(dir);
-    }
-    return rmdir(path.c_str()) == 0;
-  }
-  return unlink(path.c_str()) == 0;
+  std::error_code error;
+  // Made writable first: tests leave read-only directories behind.
+  openUpDirectories(path);
+  std::filesystem::remove_all(path, error);
+  return !error;
 }
 
 std::vector<std::string> listDirectory(const std::string& path) {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (struct dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..")
-        names.push_back(name);
-    }
-    closedir(dir);
-  }
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(path, error), end;
+       !error && it != end; it.increment(error))
+    names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -9,6 +9,6 @@ bool masterPathGiven = false;
 std::string setlangArg;
 bool statusPreset = false;
 bool showExitCode = false;
-int langsetArg = 5;
+int langsetArg = defaultLanguageSet;
 std::string cmdOutputFilename;
 std::string dimOutputFilename;

@@ -51,7 +51,10 @@ extern std::string setlangArg;
 extern bool statusPreset;
 /// True when the exit line is always written (-show_exit_code).
 extern bool showExitCode;
-/// Number of the language set (-langset); 5 unless 3 or 4 was given.
+/// Number of the language set a run uses when -langset gives none.
+const int defaultLanguageSet = 5;
+/// Number of the language set (-langset); defaultLanguageSet unless 3 or 4
+/// was given.
 extern int langsetArg;
 /// Answer log of the dialog (-cmdlog); empty when none.
 extern std::string cmdOutputFilename;

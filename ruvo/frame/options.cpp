@@ -43,7 +43,7 @@ std::vector<std::string> usageLines(const std::string& programName) {
       "  -debug {<filename>}      = Output debug messages to stderr or "
       "specified filename",
       "  -langset <language_set>  = Specify set of required languages (DFLT=" +
-          std::to_string(5) + ")",
+          std::to_string(defaultLanguageSet) + ")",
   };
 }
 
@@ -158,7 +158,7 @@ void resetOptions() {
   setlangArg.clear();
   statusPreset = false;
   showExitCode = false;
-  langsetArg = 5;
+  langsetArg = defaultLanguageSet;
   cmdOutputFilename.clear();
   dimOutputFilename.clear();
 }

@@ -1,6 +1,7 @@
 #include "language_set.h"
 
 #include <cstring>
+#include <iterator>
 
 const LanguageEntry languageTable3[13] = {
     {"cs", "", "Czech"},         {"de", "", "German"},  {"en", "", "English"},
@@ -36,17 +37,25 @@ const LanguageEntry languageTable5[18] = {
 
 namespace {
 
-const LanguageEntry* tableOf(int languageSet) {
-  switch (languageSet) {
-    case 3:
-      return languageTable3;
-    case 4:
-      return languageTable4;
-    case 5:
-      return languageTable5;
-    default:
-      return nullptr;
-  }
+// Every set by its number, so that the entries and their count are looked up
+// in one place.
+struct LanguageTable {
+  int languageSet;
+  const LanguageEntry* entries;
+  unsigned count;
+};
+
+const LanguageTable languageTables[] = {
+    {3, languageTable3, std::size(languageTable3)},
+    {4, languageTable4, std::size(languageTable4)},
+    {5, languageTable5, std::size(languageTable5)},
+};
+
+const LanguageTable* tableOf(int languageSet) {
+  for (const LanguageTable& table : languageTables)
+    if (table.languageSet == languageSet)
+      return &table;
+  return nullptr;
 }
 
 // A code matches when it is a prefix of the looked-up string; an empty
@@ -61,38 +70,31 @@ bool hasCountry(const char* code) { return strchr(code, '_') != nullptr; }
 }  // namespace
 
 unsigned getLanguageCount(int languageSet) {
-  switch (languageSet) {
-    case 3:
-      return sizeof(languageTable3) / sizeof(languageTable3[0]);
-    case 4:
-      return sizeof(languageTable4) / sizeof(languageTable4[0]);
-    case 5:
-      return sizeof(languageTable5) / sizeof(languageTable5[0]);
-    default:
-      return 0;
-  }
+  const LanguageTable* table = tableOf(languageSet);
+  return table ? table->count : 0;
 }
 
 const LanguageEntry* getLanguageEntry(int languageSet, unsigned i) {
   if (i >= getLanguageCount(languageSet))
     return nullptr;
-  return &tableOf(languageSet)[i];
+  return &tableOf(languageSet)->entries[i];
 }
 
 const LanguageEntry* findLanguageEntry(int languageSet, const std::string& s) {
-  const LanguageEntry* table = tableOf(languageSet);
-  unsigned count = getLanguageCount(languageSet);
+  const LanguageTable* table = tableOf(languageSet);
+  if (!table)
+    return nullptr;
   // A code with a country part wins over the bare language code that is
   // also a prefix of s, so zh_TW is found before zh.
-  for (unsigned i = 0; i < count; ++i) {
-    const LanguageEntry& entry = table[i];
+  for (unsigned i = 0; i < table->count; ++i) {
+    const LanguageEntry& entry = table->entries[i];
     if (hasCountry(entry.code) && matches(entry.code, s))
       return &entry;
     if (hasCountry(entry.altCode) && matches(entry.altCode, s))
       return &entry;
   }
-  for (unsigned i = 0; i < count; ++i) {
-    const LanguageEntry& entry = table[i];
+  for (unsigned i = 0; i < table->count; ++i) {
+    const LanguageEntry& entry = table->entries[i];
     if (matches(entry.code, s) || matches(entry.altCode, s))
       return &entry;
   }

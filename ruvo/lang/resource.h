@@ -64,126 +64,12 @@ class Resource {
   virtual icu::UnicodeString getReadNonVenrothTermsLabel() const = 0;
 };
 
-/// Declares one text operation as overridden.
-#define RUVO_RESOURCE_DECLARE_OVERRIDE(name) \
-  icu::UnicodeString name() const override;
-
-/// Declares the overrides of every Resource operation in a language class.
-#define RUVO_RESOURCE_OVERRIDES                 \
-  const char* getLanguageCode() const override; \
-  RUVO_RESOURCE_TEXT_OPERATIONS(RUVO_RESOURCE_DECLARE_OVERRIDE)
-
-/// Czech messages.
-class Resource_cs : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// German messages.
-class Resource_de : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Greek messages.
-class Resource_el : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// English messages.
-class Resource_en : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Spanish messages.
-class Resource_es : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// French messages.
-class Resource_fr : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Indonesian messages.
-class Resource_in : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Italian messages.
-class Resource_it : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Japanese messages.
-class Resource_ja : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Korean messages.
-class Resource_ko : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Lithuanian messages.
-class Resource_lt : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Polish messages.
-class Resource_pl : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Portuguese messages.
-class Resource_pt : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Russian messages.
-class Resource_ru : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Slovenian messages.
-class Resource_sl : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Turkish messages.
-class Resource_tr : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Simplified Chinese messages.
-class Resource_zh : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
-/// Traditional Chinese messages.
-class Resource_zh_TW : public Resource {
- public:
-  RUVO_RESOURCE_OVERRIDES
-};
-
 /// A new resource for the first language whose code `languageCode` begins
 /// with; English when none matches and `fallbackToEnglish`, else null.
 std::unique_ptr<Resource> createResource(const std::string& languageCode,
                                          bool fallbackToEnglish);
+
+// The language classes, generated from their texts.
+#include "resource_languages.h"
 
 #endif  // RUVO_LANG_RESOURCE_H_
