@@ -158,6 +158,17 @@ inline bool LineList::appendRange(int32_t to, bool appendLineFeed) {
 bool LineBreaker::begin(const icu::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   iterator.adoptInstead(icu::BreakIterator::createLineInstance(locale, status));
+  if (status == U_ILLEGAL_ARGUMENT_ERROR) {
+    // A locale name ICU cannot take apart (a modifier of thousands of
+    // characters from LANG) still has a text to show: the rules of the root
+    // locale break every script, only without a language's refinements.
+    debugLine("Unable to create a BreakIterator");
+    debugLine("UErrorCode = ", status);
+    debugLine("Breaking by the rules of the root locale");
+    status = U_ZERO_ERROR;
+    iterator.adoptInstead(
+        icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  }
   if (U_FAILURE(status) || iterator.isNull()) {
     debugLine("Unable to create a BreakIterator");
     debugLine("UErrorCode = ", status);

@@ -218,6 +218,32 @@ TEST_F(TextBreakingTest, FollowsTheContextsCurrentLocale) {
   EXPECT_EQ(3u, lines->size());
 }
 
+// A locale whose name ICU cannot take apart (LANG with a modifier of
+// thousands of characters) breaks by the root locale's rules: the same
+// lines, by breakText and LazyLines alike, with the fallback in the trace.
+TEST_F(TextBreakingTest, UnusableLocaleNameBreaksByTheRootRules) {
+  const icu::Locale unusable(("de_DE.UTF-8@" + std::string(3000, 'c')).c_str());
+  const icu::UnicodeString text =
+      u("Eine Vereinbarung \u00fcber die Nutzung\nzweite Zeile ohne Ende")
+          .unescape();
+  std::unique_ptr<LineList> expected =
+      breakText(icu::Locale::getRoot(), text, 12);
+  ASSERT_TRUE(expected);
+  setDiagnosticsOn(true);
+  std::unique_ptr<LineList> lines;
+  const std::string debug = diagnosticsOf(unusable, text, 12, &lines);
+  ASSERT_TRUE(lines) << debug;
+  EXPECT_EQ(utf8Lines(*expected), utf8Lines(*lines));
+  EXPECT_NE(std::string::npos,
+            debug.find("DEBUG: Breaking by the rules of the root locale\n"))
+      << debug;
+  std::unique_ptr<LazyLines> lazy = LazyLines::start(unusable, text, 12);
+  ASSERT_TRUE(lazy);
+  std::unique_ptr<LineList> all = lazy->takeAll();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(utf8Lines(*expected), utf8Lines(*all));
+}
+
 // --- Hard cuts in Korean, Japanese and Chinese text ------------------------
 
 struct Invariants {
