@@ -146,21 +146,28 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
     texts.failure = resultBreakFailed;
     return false;
   }
-  // Each text asks the context for the resource anew: building the choice
-  // prompt switches the language there and back, which replaces it.
+  // Each text is made right before it is broken, and asks the context for
+  // the resource anew: building the choice prompt switches the language
+  // there and back, which replaces it, and a trace reads as the accept
+  // message broken, the switches, then the choice prompt broken.
+  enum PromptText { acceptText, choicesText, confirmText };
   const struct {
-    icu::UnicodeString text;
+    PromptText text;
     const char* name;
     std::unique_ptr<LineList>& lines;
   } prompts[] = {
-      {context.getResource()->getAcceptMessage().unescape(), "CLIACCMSG_KEY",
-       texts.accept},
-      {buildChoicePrompt(), "CLICONTMSG_KEY", texts.choices},
-      {context.getResource()->getConfirmDeclineMessage().unescape(),
-       "CLICFMMSG_KEY", texts.confirm},
+      {acceptText, "CLIACCMSG_KEY", texts.accept},
+      {choicesText, "CLICONTMSG_KEY", texts.choices},
+      {confirmText, "CLICFMMSG_KEY", texts.confirm},
   };
   for (const auto& prompt : prompts) {
-    prompt.lines = breakText(context, prompt.text, terminalWidth);
+    const icu::UnicodeString text =
+        prompt.text == acceptText
+            ? context.getResource()->getAcceptMessage().unescape()
+        : prompt.text == choicesText
+            ? buildChoicePrompt()
+            : context.getResource()->getConfirmDeclineMessage().unescape();
+    prompt.lines = breakText(context, text, terminalWidth);
     if (!prompt.lines) {
       debugLine("Failed breakText for ", prompt.name);
       texts.failure = resultBreakFailed;
