@@ -62,6 +62,9 @@ std::vector<std::string> buildEnvironment(
   for (const std::string& item : env)
     envp.push_back(const_cast<char*>(item.c_str()));
   envp.push_back(nullptr);
+  // The test process ignores SIGPIPE for its own pipes; the program is
+  // started as a shell would start it.
+  signal(SIGPIPE, SIG_DFL);
   execve(program.c_str(), argv.data(), envp.data());
   _exit(127);
 }
@@ -213,7 +216,25 @@ RunResult runProgram(const std::string& program,
     } else {
       dup2(in[0], 0);
     }
-    dup2(out[1], 1);
+    switch (options.output) {
+      case RunOptions::Output::pipe:
+        dup2(out[1], 1);
+        break;
+      case RunOptions::Output::pipeWithoutReader: {
+        int unread[2];
+        if (pipe(unread) != 0)
+          _exit(126);
+        close(unread[0]);
+        dup2(unread[1], 1);
+        break;
+      }
+      case RunOptions::Output::full:
+        dup2(open("/dev/full", O_WRONLY), 1);
+        break;
+      case RunOptions::Output::closed:
+        close(1);
+        break;
+    }
     dup2(err[1], 2);
     for (int fd = 3; fd < 256; ++fd)
       close(fd);

@@ -79,6 +79,16 @@ struct RunOptions {
   bool inputFromDevNull = false;
   /// When true, standard input is closed.
   bool inputClosed = false;
+  /// Where standard output goes.
+  enum class Output {
+    pipe,               ///< A pipe that the runner reads (the default).
+    pipeWithoutReader,  ///< A pipe whose reading end is already closed.
+    full,               ///< /dev/full, which takes no byte.
+    closed,             ///< Nowhere: the descriptor is closed.
+  };
+  /// Standard output of the run; every program starts with SIGPIPE at its
+  /// default, as from a shell.
+  Output output = Output::pipe;
   /// Working directory; empty keeps the current one.
   std::string workDir;
   /// Seconds before the program is killed.

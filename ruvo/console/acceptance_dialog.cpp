@@ -1,5 +1,7 @@
 #include "acceptance_dialog.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +37,34 @@ const char* const licenseTextName = "license text";
 
 const char* const endOfInputCause = "end of standard input";
 const char* const readErrorCause = "error reading standard input";
+const char* const writeErrorCause = "error writing standard output";
+
+// Set when the caller started us with standard output closed.
+bool standardOutputClosed = false;
+
+// While a screen is written, a reader of standard output that has gone away
+// makes the write fail with EPIPE instead of killing the run unseen: the
+// dialog then ends with its line on standard error. Only for the write, so
+// the print commands start with the disposition we were given.
+class BrokenPipeAsError {
+ public:
+  BrokenPipeAsError() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore = sigaction(SIGPIPE, &ignore, &previous) == 0;
+  }
+  ~BrokenPipeAsError() {
+    if (restore)
+      sigaction(SIGPIPE, &previous, nullptr);
+  }
+  BrokenPipeAsError(const BrokenPipeAsError&) = delete;
+  BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
+
+ private:
+  struct sigaction previous = {};
+  bool restore = false;
+};
 
 // An answer whose number no choice has: no digits, or a number beyond an
 // int, which atoi would have wrapped into a choice.
@@ -76,13 +106,6 @@ void writeEmptyLines(std::ostream& out, int count) {
     out << '\n';
 }
 
-// A screen is put together first and written in one piece, so that a tall
-// terminal's filler rows do not each cost a write of their own.
-void writeScreen(std::ostream& out, const std::ostringstream& screen) {
-  const std::string bytes = screen.str();
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
 
 std::istream& dialogInput() { return *inputStream; }
@@ -103,6 +126,8 @@ void resetDialogStreams() {
   outputStream = &std::cout;
   errorStream = &std::cerr;
 }
+
+void noteStandardOutputClosed() { standardOutputClosed = true; }
 
 AcceptanceDialog::AcceptanceDialog(LicenseContext& context)
     : context(context),
@@ -195,6 +220,14 @@ int AcceptanceDialog::run() {
                        << ": the licence agreement was not accepted"
                        << std::endl;
         return resultDeclined;
+      case Next::outputFailed:
+        // An agreement that reached no one cannot have been accepted, even
+        // when the answers go on arriving.
+        debugLine("The license could not be shown, it is not accepted");
+        dialogErrors() << "ruvo: " << outputFailureCause
+                       << ": the licence agreement was not accepted"
+                       << std::endl;
+        return resultDeclined;
       case Next::breakFailed:
         debugLine("Failed breakText for ", licenseTextName);
         return resultBreakFailed;
@@ -218,11 +251,14 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
     if (next == Next::showScreen && !writeTextRows(screen, texts, paging))
       return Next::breakFailed;
     writePromptRows(screen, paging);
-    writeScreen(dialogOutput(), screen);
+    // A screen is put together first and written in one piece, so that a
+    // tall terminal's filler rows do not each cost a write of their own.
+    if (!deliver(screen.str()))
+      return Next::outputFailed;
     char answer[answerBufferSize];
     readInput(answer, sizeof answer);
-    if (inputEnded())
-      return Next::noMoreInput;
+    if (answersStopped())
+      return whyStopped();
     if (answer[0] == '\0') {
       paging.pageStart = paging.pageEnd;
       next = Next::showScreen;
@@ -278,8 +314,8 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
     case 2:
       return confirmDecline(*texts.confirm, result);
     case 3:
-      // The print command's own output must not overtake the screen.
-      dialogOutput().flush();
+      // The screen went out whole before the answer was read, so the print
+      // command's own output cannot overtake it.
       if (!printLicense(context)) {
         writePrinterError();
         debugLine("Error printing LA");
@@ -288,7 +324,7 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
     case 4:
       if (!showNonVenrothTerms())
         return Next::promptAgain;
-      return inputEnded() ? Next::noMoreInput : Next::showScreen;
+      return answersStopped() ? whyStopped() : Next::showScreen;
     case 5:
       return toggleLanguage() ? Next::languageSwitched : Next::promptAgain;
     case 99:
@@ -310,10 +346,11 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
     std::ostringstream confirmScreen;
     writeLines(confirmScreen, confirmLines);
     writeEmptyLines(confirmScreen, 1);
-    writeScreen(dialogOutput(), confirmScreen);
+    if (!deliver(confirmScreen.str()))
+      return Next::outputFailed;
     readInput(confirmation, sizeof confirmation);
-    if (inputEnded())
-      return Next::noMoreInput;
+    if (answersStopped())
+      return whyStopped();
     if (strcmp(confirmation, "2") == 0) {
       debugLine("License Rejected");
       result = resultDeclined;
@@ -333,8 +370,10 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
 
 void AcceptanceDialog::readInput(char* buffer, int size) {
   std::istream& in = dialogInput();
-  dialogOutput().flush();
   buffer[0] = '\0';
+  // Nothing the dialog shows arrives: no answer can be to what it showed.
+  if (outputFailed())
+    return;
   if (inputEnded()) {
     // A stream that failed before the dialog read from it.
     if (inputEndCause.empty())
@@ -359,12 +398,50 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
   debugLine("[INPUT] ==> ", buffer);
   // Without a terminal nothing echoes the answer, so the output shows it.
   if (inputIsNonInteractive())
-    dialogOutput() << "[INPUT] ==> " << buffer << std::endl;
+    deliver(std::string("[INPUT] ==> ") + buffer + "\n");
   if (cmdLogOpen)
     cmdLogStream << buffer << std::endl;
 }
 
 bool AcceptanceDialog::inputEnded() const { return dialogInput().fail(); }
+
+bool AcceptanceDialog::outputFailed() const {
+  return !outputFailureCause.empty();
+}
+
+bool AcceptanceDialog::answersStopped() const {
+  return outputFailed() || inputEnded();
+}
+
+AcceptanceDialog::Next AcceptanceDialog::whyStopped() const {
+  return outputFailed() ? Next::outputFailed : Next::noMoreInput;
+}
+
+bool AcceptanceDialog::deliver(const std::string& bytes) {
+  if (outputFailed())
+    return false;
+  std::ostream& out = dialogOutput();
+  int writeErrno = 0;
+  if (&out == &std::cout && standardOutputClosed) {
+    writeErrno = EBADF;
+  } else {
+    BrokenPipeAsError brokenPipeAsError;
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    // std::cout writes through stdio, whose error indicator also tells of a
+    // failed write that the stream's own state may not have seen.
+    const bool failed = out.fail() || (&out == &std::cout && ferror(stdout));
+    if (!failed)
+      return true;
+    writeErrno = errno;
+  }
+  outputFailureCause = writeErrorCause;
+  outputFailureCause += ": ";
+  outputFailureCause += writeErrno != 0 ? strerror(writeErrno) : "write failed";
+  debugLine("Error writing standard output");
+  return false;
+}
 
 bool AcceptanceDialog::noteInputEnd(int readErrno) {
   // std::cin reads through stdio, which keeps a failed read() to itself:
@@ -387,13 +464,15 @@ void AcceptanceDialog::writePrinterError() {
   icu::UnicodeString message =
       context.getResource()->getPrinterErrorMessage().unescape();
   std::unique_ptr<LineList> lines = breakText(context, message, terminalWidth);
-  std::ostream& out = dialogOutput();
+  std::ostringstream out;
   if (lines && !lines->empty()) {
     writeLines(out, *lines);
   } else {
     debugLine("Failed breakText for the printer error message");
     out << message << '\n';
   }
+  // A failure shows at the prompt that follows, which is then not written.
+  deliver(out.str());
 }
 
 bool AcceptanceDialog::toggleLanguage() {
@@ -439,7 +518,6 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     debugLine("Failed breakText for non-Venroth license text");
     return false;
   }
-  std::ostream& out = dialogOutput();
   // The More line counts as the pager's prompt: without it every page was a
   // row taller than the terminal and its first line scrolled away unseen.
   const ScreenLayout layout =
@@ -459,9 +537,10 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     screen << moreLine;
     if (!layout.answerOnPromptRow)
       screen << '\n';
-    writeScreen(out, screen);
+    if (!deliver(screen.str()))
+      break;
     readInput(answer, sizeof answer);
-    if (inputEnded() || answer[0] == 'q' || answer[0] == 'Q')
+    if (answersStopped() || answer[0] == 'q' || answer[0] == 'Q')
       break;
   }
   return true;

@@ -36,6 +36,10 @@ void setDialogStreams(std::istream& input, std::ostream& output,
                       std::ostream& errors = std::cerr);
 /// Points the dialog back at std::cin, std::cout and std::cerr.
 void resetDialogStreams();
+/// Tells the dialog that the caller closed standard output (its descriptor
+/// has been given to /dev/null since): a screen for std::cout then fails
+/// as a write to a closed descriptor does, instead of vanishing unseen.
+void noteStandardOutputClosed();
 
 /// One run of the dialog on a licence context: screens of the agreement, a
 /// prompt under each, and the user's decision.
@@ -50,9 +54,9 @@ class AcceptanceDialog {
   AcceptanceDialog& operator=(const AcceptanceDialog&) = delete;
 
   /// Shows the agreement and takes answers: 9 accepted, 3 declined or no
-  /// answer to be had (end of input or a read error, then said in one line
-  /// on dialogErrors()), 11 licence text not loaded, 23 a text not broken
-  /// into lines.
+  /// answer to be had (end of input, a read error or a screen that could
+  /// not be written, then said in one line on dialogErrors()), 11 licence
+  /// text not loaded, 23 a text not broken into lines.
   int run();
 
   /// Reads one answer line into `buffer` (at most `size` - 1 bytes, the
@@ -62,6 +66,9 @@ class AcceptanceDialog {
   void readInput(char* buffer, int size);
   /// True once no further answer can be read from the dialog's input.
   bool inputEnded() const;
+  /// True once a write to the dialog's output failed: nothing the dialog
+  /// shows reaches anyone, so no answer is read any more.
+  bool outputFailed() const;
 
   /// Switches the context between the user's language and English; false
   /// (nothing done) when the user's language is English.
@@ -71,7 +78,8 @@ class AcceptanceDialog {
   icu::UnicodeString buildChoicePrompt();
   /// Pages the non-Venroth terms until the user answers q; false when they
   /// cannot be loaded or broken (nothing shown). True also when the input
-  /// ended inside the pager (see inputEnded()).
+  /// ended inside the pager or its output failed (see inputEnded() and
+  /// outputFailed()).
   bool showNonVenrothTerms();
 
  private:
@@ -82,6 +90,7 @@ class AcceptanceDialog {
     decided,           ///< The user accepted or declined.
     languageSwitched,  ///< A load in the other language is due.
     noMoreInput,       ///< No answer can be read any more.
+    outputFailed,      ///< A screen or prompt could not be written.
     breakFailed,       ///< The licence text could not be broken further.
   };
 
@@ -127,6 +136,14 @@ class AcceptanceDialog {
   /// Records why the failed input gives no further answer; true for a read
   /// error (`readErrno` its errno, 0 when unknown), false for its end.
   bool noteInputEnd(int readErrno);
+  /// Writes `bytes` to the dialog's output and flushes it; false, with the
+  /// cause recorded, when they did not all arrive (then and ever after).
+  bool deliver(const std::string& bytes);
+  /// True once no further answer is taken: the output failed or the input
+  /// ended.
+  bool answersStopped() const;
+  /// Why answersStopped(): Next::outputFailed or Next::noMoreInput.
+  Next whyStopped() const;
 
   LicenseContext& context;
   bool hasOtherLanguage;
@@ -139,6 +156,9 @@ class AcceptanceDialog {
   // "end of standard input", or "error reading standard input: " and the
   // system's reason; empty while answers can be read.
   std::string inputEndCause;
+  // "error writing standard output: " and the system's reason once a write
+  // failed; empty while the output arrives.
+  std::string outputFailureCause;
 };
 
 /// Shows the agreement of the context's language and asks for a decision:

@@ -379,6 +379,25 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
   }
 }
 
+TEST_F(DialogTest, OutputThatFailsEndsTheDialogBeforeAnAnswerIsRead) {
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  std::istringstream answers("1\n");
+  std::ostringstream screens, errors;
+  screens.setstate(std::ios::badbit);
+  setDialogStreams(answers, screens, errors);
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(3, dialog.run());
+  EXPECT_TRUE(dialog.outputFailed());
+  EXPECT_FALSE(dialog.inputEnded());
+  // The answer is still unread: none was given to anything shown.
+  EXPECT_EQ(0, answers.tellg());
+  EXPECT_EQ(
+      "ruvo: error writing standard output: write failed: the licence "
+      "agreement was not accepted\n",
+      errors.str());
+}
+
 TEST_F(DialogTest, InteractiveInputIsNotEchoed) {
   input.str("1\n");
   writeLanguage("en", "Line");
