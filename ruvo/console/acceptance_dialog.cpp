@@ -153,17 +153,35 @@ AcceptanceDialog::~AcceptanceDialog() {
 }
 
 bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
-  icu::UnicodeString licenseText;
-  if (!context.getLicenseText(licenseText)) {
+  if (!context.getLicenseText(texts.licenseText)) {
     debugLine("Error getting license text");
     texts.failure = resultLicenseMissing;
     return false;
   }
+  texts.width = terminalWidth;
+  if (!breakLicense(texts))
+    return false;
+  // Each text is made right before it is broken, and asks the context for
+  // the resource anew: building the choice prompt switches the language
+  // there and back, which replaces it, and a trace reads as the accept
+  // message broken, the switches, then the choice prompt broken.
+  texts.acceptText = context.getResource()->getAcceptMessage().unescape();
+  if (!breakPrompt(texts, texts.acceptText, "CLIACCMSG_KEY", texts.accept))
+    return false;
+  texts.choicesText = buildChoicePrompt();
+  if (!breakPrompt(texts, texts.choicesText, "CLICONTMSG_KEY", texts.choices))
+    return false;
+  texts.confirmText =
+      context.getResource()->getConfirmDeclineMessage().unescape();
+  return breakPrompt(texts, texts.confirmText, "CLICFMMSG_KEY", texts.confirm);
+}
+
+bool AcceptanceDialog::breakLicense(ScreenTexts& texts) {
   // The licence is broken as far as the screens reach, so that a long one
   // shows its first screen at once. A trace of the breaking reads as one
   // text after another, so with the trace on it is broken whole here.
   texts.license =
-      LazyLines::start(context.getLocale(), licenseText, terminalWidth);
+      LazyLines::start(context.getLocale(), texts.licenseText, terminalWidth);
   if (texts.license && breakTraceOn())
     texts.license->hasLine(SIZE_MAX);
   if (!texts.license || texts.license->failed()) {
@@ -171,33 +189,18 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
     texts.failure = resultBreakFailed;
     return false;
   }
-  // Each text is made right before it is broken, and asks the context for
-  // the resource anew: building the choice prompt switches the language
-  // there and back, which replaces it, and a trace reads as the accept
-  // message broken, the switches, then the choice prompt broken.
-  enum PromptText { acceptText, choicesText, confirmText };
-  const struct {
-    PromptText text;
-    const char* name;
-    std::unique_ptr<LineList>& lines;
-  } prompts[] = {
-      {acceptText, "CLIACCMSG_KEY", texts.accept},
-      {choicesText, "CLICONTMSG_KEY", texts.choices},
-      {confirmText, "CLICFMMSG_KEY", texts.confirm},
-  };
-  for (const auto& prompt : prompts) {
-    const icu::UnicodeString text =
-        prompt.text == acceptText
-            ? context.getResource()->getAcceptMessage().unescape()
-        : prompt.text == choicesText
-            ? buildChoicePrompt()
-            : context.getResource()->getConfirmDeclineMessage().unescape();
-    prompt.lines = breakText(context, text, terminalWidth);
-    if (!prompt.lines) {
-      debugLine("Failed breakText for ", prompt.name);
-      texts.failure = resultBreakFailed;
-      return false;
-    }
+  return true;
+}
+
+bool AcceptanceDialog::breakPrompt(ScreenTexts& texts,
+                                   const icu::UnicodeString& text,
+                                   const char* name,
+                                   std::unique_ptr<LineList>& lines) {
+  lines = breakText(context, text, terminalWidth);
+  if (!lines) {
+    debugLine("Failed breakText for ", name);
+    texts.failure = resultBreakFailed;
+    return false;
   }
   return true;
 }
@@ -229,7 +232,6 @@ int AcceptanceDialog::run() {
                        << std::endl;
         return resultDeclined;
       case Next::breakFailed:
-        debugLine("Failed breakText for ", licenseTextName);
         return resultBreakFailed;
       default:
         return result;
@@ -240,21 +242,26 @@ int AcceptanceDialog::run() {
 AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
                                                      int& result) {
   Paging paging;
-  paging.promptHeight =
-      static_cast<int>(std::max(texts.accept->size(), texts.choices->size()));
-  paging.layout =
-      layOutScreen(terminalHeight, paging.promptHeight, answerEchoedInPlace());
+  layOutScreens(texts, paging);
   paging.prompt = texts.choices.get();
   Next next = Next::showScreen;
   for (;;) {
     std::ostringstream screen;
-    if (next == Next::showScreen && !writeTextRows(screen, texts, paging))
-      return Next::breakFailed;
+    if (next == Next::showScreen) {
+      if (!followWindow(texts, paging))
+        return Next::breakFailed;
+      if (!writeTextRows(screen, texts, paging)) {
+        debugLine("Failed breakText for ", licenseTextName);
+        return Next::breakFailed;
+      }
+    }
     writePromptRows(screen, paging);
     // A screen is put together first and written in one piece, so that a
     // tall terminal's filler rows do not each cost a write of their own.
+    sayIfTerminalTooSmall(texts, paging, false);
     if (!deliver(screen.str()))
       return Next::outputFailed;
+    sayIfTerminalTooSmall(texts, paging, true);
     char answer[answerBufferSize];
     readInput(answer, sizeof answer);
     if (answersStopped())
@@ -268,6 +275,86 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
     if (next != Next::promptAgain && next != Next::showScreen)
       return next;
   }
+}
+
+bool AcceptanceDialog::followWindow(ScreenTexts& texts, Paging& paging) {
+  const int height = terminalHeight;
+  measureWindowAgain();
+  if (terminalWidth != texts.width) {
+    // The screen begins with the line that now holds the unit its first
+    // line began with, so the person reads on where they were; a screen
+    // behind the text (its start is the end of the last line) stays behind
+    // it. The screen's start is always among the lines broken so far.
+    const int32_t first = texts.license->lines().startOf(paging.pageStart);
+    texts.width = terminalWidth;
+    if (!breakLicense(texts) ||
+        !breakPrompt(texts, texts.acceptText, "CLIACCMSG_KEY", texts.accept) ||
+        !breakPrompt(texts, texts.choicesText, "CLICONTMSG_KEY",
+                     texts.choices) ||
+        !breakPrompt(texts, texts.confirmText, "CLICFMMSG_KEY", texts.confirm))
+      return false;
+    paging.pageStart = static_cast<int>(texts.license->lineHolding(first));
+    if (texts.license->failed()) {
+      debugLine("Failed breakText for ", licenseTextName);
+      return false;
+    }
+    paging.prompt = texts.choices.get();
+    layOutScreens(texts, paging);
+  } else if (terminalHeight != height) {
+    layOutScreens(texts, paging);
+  }
+  return true;
+}
+
+void AcceptanceDialog::layOutScreens(const ScreenTexts& texts, Paging& paging) {
+  paging.promptHeight =
+      static_cast<int>(std::max(texts.accept->size(), texts.choices->size()));
+  paging.layout =
+      layOutScreen(terminalHeight, paging.promptHeight, answerEchoedInPlace());
+}
+
+void AcceptanceDialog::sayIfTerminalTooSmall(const ScreenTexts& texts,
+                                             const Paging& paging,
+                                             bool screenWritten) {
+  // Only a terminal the person can resize is worth the line: a size that
+  // COLUMNS and LINES set is the installer's choice.
+  if (!followsWindow() || terminalTooSmallSaid ||
+      terminalHeight >= smallestScreenHeight(paging.promptHeight))
+    return;
+  // Where it is seen: ahead of a screen that still fits the terminal, which
+  // it must not push off the top; behind one taller than the terminal, whose
+  // top is gone anyway, right above the answer.
+  const int screenRows = paging.layout.textRows + paging.layout.gapRows +
+                         paging.promptHeight +
+                         (paging.layout.answerOnPromptRow ? 0 : 1);
+  if (screenWritten != (screenRows > terminalHeight))
+    return;
+  terminalTooSmallSaid = true;
+  sayTerminalTooSmall(texts, paging.promptHeight);
+}
+
+void AcceptanceDialog::sayTerminalTooSmall(const ScreenTexts& texts,
+                                           int promptHeight) {
+  // Short, so that a narrow terminal shows it on few rows.
+  std::ostringstream line;
+  line << "ruvo: the terminal is too small: the dialog needs "
+       << smallestScreenHeight(promptHeight) << " rows at " << terminalWidth
+       << " columns";
+  // A wider window needs fewer rows: the prompts take fewer lines there.
+  const int usualWidth = 80;
+  if (terminalWidth < usualWidth) {
+    std::unique_ptr<LineList> accept =
+        breakText(context, texts.acceptText, usualWidth);
+    std::unique_ptr<LineList> choices =
+        breakText(context, texts.choicesText, usualWidth);
+    if (accept && choices)
+      line << " or "
+           << smallestScreenHeight(
+                  static_cast<int>(std::max(accept->size(), choices->size())))
+           << " at " << usualWidth;
+  }
+  line << ", it has " << terminalHeight << " rows";
+  dialogErrors() << line.str() << std::endl;
 }
 
 bool AcceptanceDialog::writeTextRows(std::ostream& screen, ScreenTexts& texts,
@@ -518,14 +605,30 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     debugLine("Failed breakText for non-Venroth license text");
     return false;
   }
-  // The More line counts as the pager's prompt: without it every page was a
-  // row taller than the terminal and its first line scrolled away unseen.
-  const ScreenLayout layout =
-      layOutScreen(terminalHeight, moreLineRows, answerEchoedInPlace());
-  const int pageSize = layout.textRows;
+  int width = terminalWidth;
   size_t position = 0;
   char answer[answerBufferSize];
   for (;;) {
+    measureWindowAgain();
+    if (terminalWidth != width) {
+      // The page goes on with the line that now holds its first unit; if
+      // the terms cannot be broken again, the old lines serve.
+      const int32_t first = lines->startOf(position);
+      if (std::unique_ptr<LineList> again =
+              breakText(context, terms, terminalWidth)) {
+        lines = std::move(again);
+        position = lines->lineHolding(first);
+      } else {
+        debugLine("Failed breakText for non-Venroth license text");
+      }
+      width = terminalWidth;
+    }
+    // The More line counts as the pager's prompt: without it every page was
+    // a row taller than the terminal and its first line scrolled away
+    // unseen.
+    const ScreenLayout layout =
+        layOutScreen(terminalHeight, moreLineRows, answerEchoedInPlace());
+    const int pageSize = layout.textRows;
     std::ostringstream screen;
     int written = 0;
     while (position < lines->size() && written < pageSize) {

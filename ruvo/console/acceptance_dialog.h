@@ -94,8 +94,13 @@ class AcceptanceDialog {
     breakFailed,       ///< The licence text could not be broken further.
   };
 
-  /// The texts of one load, broken into lines for the terminal.
+  /// The texts of one load, and their lines for the terminal.
   struct ScreenTexts {
+    icu::UnicodeString licenseText;  ///< Agreement and information.
+    icu::UnicodeString acceptText;   ///< The accept message.
+    icu::UnicodeString choicesText;  ///< The choice prompt as built.
+    icu::UnicodeString confirmText;  ///< The confirmation of a decline.
+    int width = 0;                   ///< The width the lines are broken to.
     /// Agreement and information, broken as far as the screens reach.
     std::unique_ptr<LazyLines> license;
     std::unique_ptr<LineList> accept;   ///< Prompt of the last screen.
@@ -116,6 +121,28 @@ class AcceptanceDialog {
   /// Loads the licence text and breaks it and the prompts; false with
   /// `texts.failure` set when the text is missing or cannot be broken.
   bool loadScreens(ScreenTexts& texts);
+  /// Breaks the licence text of `texts` to terminalWidth; false, after the
+  /// diagnostic, with `texts.failure` set when it cannot be broken.
+  bool breakLicense(ScreenTexts& texts);
+  /// Breaks the prompt `text` (diagnostic name `name`) to terminalWidth
+  /// into `lines`; false, after the diagnostic, with `texts.failure` set.
+  bool breakPrompt(ScreenTexts& texts, const icu::UnicodeString& text,
+                   const char* name, std::unique_ptr<LineList>& lines);
+  /// Measures the window again when the dialog follows it; on a new width
+  /// breaks the texts again and moves the screen's start to the line that
+  /// now holds its first unit; lays the screen out for the height. False
+  /// when a text could not be broken again.
+  bool followWindow(ScreenTexts& texts, Paging& paging);
+  /// The prompt height and the layout of the screens for the terminal's
+  /// size.
+  void layOutScreens(const ScreenTexts& texts, Paging& paging);
+  /// Once a run, when the dialog follows a window too small for a screen,
+  /// says so ahead of a screen that still fits (`screenWritten` false) or
+  /// behind one that does not (true).
+  void sayIfTerminalTooSmall(const ScreenTexts& texts, const Paging& paging,
+                             bool screenWritten);
+  /// Says on dialogErrors() how many rows and columns the dialog needs.
+  void sayTerminalTooSmall(const ScreenTexts& texts, int promptHeight);
 
   /// Pages through the texts of one load from its first screen; sets
   /// `result` when the user decides. One of the four ends of Next.
@@ -159,6 +186,8 @@ class AcceptanceDialog {
   // "error writing standard output: " and the system's reason once a write
   // failed; empty while the output arrives.
   std::string outputFailureCause;
+  // The line about a terminal too small for the dialog has been written.
+  bool terminalTooSmallSaid = false;
 };
 
 /// Shows the agreement of the context's language and asks for a decision:

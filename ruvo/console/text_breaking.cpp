@@ -574,6 +574,27 @@ void LineList::compact() {
   appendedLineFeeds.shrink();
 }
 
+int32_t LineList::startOf(size_t index) const {
+  if (lineCount == 0)
+    return 0;
+  return static_cast<int32_t>(position(index < lineCount ? index : lineCount));
+}
+
+size_t LineList::lineHolding(int32_t unit) const {
+  if (lineCount == 0 || startOf(lineCount) <= unit)
+    return lineCount;
+  // The last line that begins at or before the unit.
+  size_t low = 0, high = lineCount - 1;
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (startOf(middle) <= unit)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
 bool LineList::copyLine(size_t index, icu::UnicodeString& line) const {
   // A string left bogus by an earlier failure takes no buffer until emptied.
   if (line.isBogus())
@@ -673,6 +694,13 @@ bool LazyLines::hasLine(size_t index) {
     list.compact();
   }
   return index < list.size();
+}
+
+size_t LazyLines::lineHolding(int32_t unit) {
+  // Broken on one line at a time until a line ends behind the unit.
+  while (list.startOf(list.size()) <= unit && hasLine(list.size())) {
+  }
+  return list.lineHolding(unit);
 }
 
 std::unique_ptr<LineList> LazyLines::takeAll() {

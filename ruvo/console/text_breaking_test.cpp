@@ -548,6 +548,35 @@ TEST_F(TextBreakingTest, LazyLinesBreakOnlyAsFarAsAskedAndAsBreakTextDoes) {
   }
 }
 
+// Every unit of the text, line feeds included, lies in exactly one line:
+// the one whose start is the last at or before it. LazyLines breaks only as
+// far as the unit asked for.
+TEST_F(TextBreakingTest, EachUnitIsHeldByTheLineItLiesIn) {
+  const icu::UnicodeString text = u("one two three four\n\nfive six seven\n");
+  std::unique_ptr<LineList> lines = breakText(icu::Locale("en"), text, 10);
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(6u, lines->size());  // "one two ", "three ", "four", "", ...
+  EXPECT_EQ(0, lines->startOf(0));
+  EXPECT_EQ(text.length(), lines->startOf(lines->size()));
+  EXPECT_EQ(text.length(), lines->startOf(lines->size() + 5));
+  for (int32_t unit = 0; unit < text.length(); ++unit) {
+    const size_t line = lines->lineHolding(unit);
+    ASSERT_LT(line, lines->size()) << unit;
+    EXPECT_LE(lines->startOf(line), unit) << unit;
+    EXPECT_GT(lines->startOf(line + 1), unit) << unit;
+  }
+  EXPECT_EQ(lines->size(), lines->lineHolding(text.length()));
+  EXPECT_EQ(0u, LineList().lineHolding(0));
+
+  std::unique_ptr<LazyLines> lazy =
+      LazyLines::start(icu::Locale("en"), text, 10);
+  ASSERT_TRUE(lazy);
+  EXPECT_EQ(1u, lazy->lineHolding(9));  // in "three "
+  EXPECT_LT(lazy->lines().size(), lines->size());
+  EXPECT_EQ(lines->size(), lazy->lineHolding(text.length()));
+  EXPECT_EQ(4u, lazy->lineHolding(text.indexOf(u("six"))));
+}
+
 TEST_F(TextBreakingTest, LazyLinesOfAnEmptyTextFailAsBreakTextDoes) {
   setDiagnosticsOn(true);
   const std::string name = dir.file("lazy.txt");
