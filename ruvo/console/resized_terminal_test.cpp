@@ -206,6 +206,36 @@ TEST_F(ResizedTerminal, ColumnsAndLinesKeepTheirSize) {
   EXPECT_EQ(screens[1].firstWord(), screens[3].firstWord());
 }
 
+// The pager of the terms of other parties follows the window as well: each
+// page the window's rows, on from where the last page ended.
+TEST_F(ResizedTerminal, ThePagerFollowsTheWindow) {
+  ASSERT_TRUE(testing_support::writeUtf16File(
+      licenses.file("non_venroth_license"),
+      testing_support::numberedLines("Term", 1, 99)));
+  const std::vector<TerminalStep> steps = {
+      {"4", 0, 0}, {"", 12, 60}, {"", 30, 110}, {"q", 0, 0}, {"1", 0, 0}};
+  SteppedTerminalRun run =
+      runOnTerminalSteps(RUVO_BINARY, arguments(), environment(), 24, 80, steps,
+                         {"terms.", "Program.", "-- More"});
+  EXPECT_EQ(9, run.exitCode);
+  ASSERT_EQ(6u, run.outputs.size());
+  const struct {
+    int rows, columns;
+    const char* first;
+  } pages[] = {{24, 80, "Term 01"}, {12, 60, "Term 21"}, {30, 110, "Term 29"}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("page " + std::to_string(i) + ":\n" + run.outputs[i + 1]);
+    std::vector<std::string> rows = rowsOf(run.outputs[i + 1]);
+    ASSERT_FALSE(rows.empty());
+    rows.erase(rows.begin());  // the echo of the answer
+    EXPECT_EQ(pages[i].rows, static_cast<int>(rows.size()) + 1);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(pages[i].first, rows.front());
+    for (const std::string& row : rows)
+      EXPECT_LT(columnsOf(row), pages[i].columns) << row;
+  }
+}
+
 // The rows a screen needs at `width`: the taller English prompt of set 3
 // without terms, a licence line and the answer row.
 int rowsNeeded(int width) {
