@@ -211,17 +211,27 @@ TEST_F(DialogOutput, AnyFailedWriteEndsTheDialogWithoutARecord) {
   };
   RunResult clean = runInjected(0);
   ASSERT_EQ(9, clean.exitCode) << clean.err;
-  // The dialog's writes are the first ones of the run; the record's follow.
-  int dialogWrites = 0;
+  // The dialog's writes are those on standard output; the record's go to
+  // its files, and a sanitizer build writes to a descriptor of its own.
+  // Injection counts every write, so each is failed by its place among all.
+  std::vector<int> dialogWrites;
+  int writes = 0;
   for (const std::string& line : testing_support::splitLines(readFile(trace))) {
-    if (line.compare(0, 8, "write(1,") != 0)
-      break;
-    ++dialogWrites;
+    if (line.compare(0, 6, "write(") != 0)
+      continue;
+    ++writes;
+    if (line.compare(0, 8, "write(1,") == 0)
+      dialogWrites.push_back(writes);
   }
-  ASSERT_GE(dialogWrites, 12) << readFile(trace);
-  for (int failing = 1; failing <= dialogWrites; ++failing) {
+  ASSERT_GE(dialogWrites.size(), 12u) << readFile(trace);
+  for (int failing : dialogWrites) {
     SCOPED_TRACE(failing);
     RunResult run = runInjected(failing);
+    bool injectedIntoTheDialog = false;
+    for (const std::string& line : testing_support::splitLines(readFile(trace)))
+      if (line.find("(INJECTED)") != std::string::npos)
+        injectedIntoTheDialog = line.compare(0, 8, "write(1,") == 0;
+    ASSERT_TRUE(injectedIntoTheDialog) << readFile(trace);
     EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(
         "ruvo: error writing standard output: Input/output error: the "
