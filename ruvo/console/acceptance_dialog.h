@@ -27,8 +27,9 @@ std::istream& dialogInput();
 /// The stream the dialog writes its screens to: std::cout unless another
 /// was set with setDialogStreams.
 std::ostream& dialogOutput();
-/// The stream of the line that says why no answer could be read: std::cerr
-/// unless another was set with setDialogStreams.
+/// The stream of the lines that say why the dialog ended without an answer
+/// and that a window is too small: std::cerr unless another was set with
+/// setDialogStreams.
 std::ostream& dialogErrors();
 /// Points the dialog at other streams, so that a caller can drive it
 /// without a terminal; they must outlive every dialog that uses them.
