@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -62,6 +63,9 @@ std::vector<std::string> buildEnvironment(
   for (const std::string& item : env)
     envp.push_back(const_cast<char*>(item.c_str()));
   envp.push_back(nullptr);
+  // The test process ignores SIGPIPE for its own pipes; the program is
+  // started as a shell would start it.
+  signal(SIGPIPE, SIG_DFL);
   execve(program.c_str(), argv.data(), envp.data());
   _exit(127);
 }
@@ -162,7 +166,25 @@ RunResult runProgram(const std::string& program,
     } else {
       dup2(in[0], 0);
     }
-    dup2(out[1], 1);
+    switch (options.output) {
+      case RunOptions::Output::pipe:
+        dup2(out[1], 1);
+        break;
+      case RunOptions::Output::pipeWithoutReader: {
+        int unread[2];
+        if (pipe(unread) != 0)
+          _exit(126);
+        close(unread[0]);
+        dup2(unread[1], 1);
+        break;
+      }
+      case RunOptions::Output::full:
+        dup2(open("/dev/full", O_WRONLY), 1);
+        break;
+      case RunOptions::Output::closed:
+        close(1);
+        break;
+    }
     dup2(err[1], 2);
     for (int fd = 3; fd < 256; ++fd)
       close(fd);
@@ -312,6 +334,78 @@ TerminalRunResult runOnTerminal(const std::string& program,
   if (master >= 0)
     close(master);
   int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = decodeStatus(status);
+  return result;
+}
+
+SteppedTerminalRun runOnTerminalSteps(
+    const std::string& program, const std::vector<std::string>& args,
+    const std::map<std::string, std::string>& env, int rows, int columns,
+    const std::vector<TerminalStep>& steps,
+    const std::vector<std::string>& readyMarks) {
+  SteppedTerminalRun result;
+  std::vector<std::string> environment = buildEnvironment(env);
+  struct winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0)
+    return result;
+  if (pid == 0)
+    execProgram(program, args, environment);
+
+  result.outputs.emplace_back();
+  size_t next = 0;
+  long long stepDeadline = nowMillis() + 10000;
+  long long lastOutput = nowMillis();
+  bool open = true;
+  while (open) {
+    struct pollfd fd = {master, POLLIN, 0};
+    if (poll(&fd, 1, 20) > 0) {
+      char buffer[65536];
+      ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) {
+        open = false;  // the program has ended and the terminal hung up
+      } else {
+        result.outputs.back().append(buffer, got);
+        lastOutput = nowMillis();
+      }
+      continue;
+    }
+    const long long now = nowMillis();
+    if (next == steps.size()) {
+      // Every answer typed: the program ends, or is ended after a while.
+      if (now > stepDeadline)
+        break;
+      continue;
+    }
+    const std::string& output = result.outputs.back();
+    bool ready = false;
+    for (const std::string& mark : readyMarks)
+      ready = ready || output.find(mark) != std::string::npos;
+    if (now > stepDeadline)
+      break;
+    if (!ready || now - lastOutput < 100)
+      continue;
+    const TerminalStep& step = steps[next++];
+    if (step.rows > 0) {
+      struct winsize resized = {};
+      resized.ws_row = static_cast<unsigned short>(step.rows);
+      resized.ws_col = static_cast<unsigned short>(step.columns);
+      ioctl(master, TIOCSWINSZ, &resized);
+    }
+    result.outputs.emplace_back();
+    std::string line = step.answer + "\n";
+    if (write(master, line.data(), line.size()) < 0)
+      break;
+    stepDeadline = now + 10000;
+  }
+  int status = 0;
+  if (open)
+    kill(pid, SIGKILL);
+  close(master);
   waitpid(pid, &status, 0);
   result.exitCode = decodeStatus(status);
   return result;

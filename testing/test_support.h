@@ -94,6 +94,16 @@ struct RunOptions {
   bool inputFromDevNull = false;
   /// When true, standard input is closed.
   bool inputClosed = false;
+  /// Where standard output goes.
+  enum class Output {
+    pipe,               ///< A pipe that the runner reads (the default).
+    pipeWithoutReader,  ///< A pipe whose reading end is already closed.
+    full,               ///< /dev/full, which takes no byte.
+    closed,             ///< Nowhere: the descriptor is closed.
+  };
+  /// Standard output of the run; every program starts with SIGPIPE at its
+  /// default, as from a shell.
+  Output output = Output::pipe;
   /// Working directory; empty keeps the current one.
   std::string workDir;
   /// Seconds before the program is killed.
@@ -124,6 +134,36 @@ TerminalRunResult runOnTerminal(const std::string& program,
                                 int rows, int columns,
                                 const std::vector<std::string>& answers,
                                 int closeAfter = -1);
+
+/// One answer of a terminal run that waits for its prompts.
+struct TerminalStep {
+  /// Typed with a line feed once the screen before it has arrived.
+  std::string answer;
+  /// When not 0, the window is resized to `rows` x `columns` (TIOCSWINSZ
+  /// on the master) before the answer is typed.
+  int rows = 0;
+  /// Columns of the resized window.
+  int columns = 0;
+};
+
+/// A terminal run answered step by step.
+struct SteppedTerminalRun {
+  /// Exit status, or 128 + signal number when it was killed.
+  int exitCode = -1;
+  /// What the terminal received: [0] before the first answer, [i] between
+  /// answer i - 1 (its echo first) and answer i, the last after the last
+  /// answer.
+  std::vector<std::string> outputs;
+};
+
+/// Runs `program` on a new pseudo-terminal of `rows` x `columns`. Before
+/// each step, waits (at most 10 seconds) until the output since the last
+/// answer holds one of `readyMarks` and has then been quiet for a moment.
+SteppedTerminalRun runOnTerminalSteps(
+    const std::string& program, const std::vector<std::string>& args,
+    const std::map<std::string, std::string>& env, int rows, int columns,
+    const std::vector<TerminalStep>& steps,
+    const std::vector<std::string>& readyMarks);
 
 /// Milliseconds of the monotonic clock, for timeouts and pauses.
 long long nowMillis();

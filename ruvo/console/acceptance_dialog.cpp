@@ -1,5 +1,7 @@
 #include "acceptance_dialog.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +37,34 @@ const char* const licenseTextName = "license text";
 
 const char* const endOfInputCause = "end of standard input";
 const char* const readErrorCause = "error reading standard input";
+const char* const writeErrorCause = "error writing standard output";
+
+// Set when the caller started us with standard output closed.
+bool standardOutputClosed = false;
+
+// While a screen is written, a reader of standard output that has gone away
+// makes the write fail with EPIPE instead of killing the run unseen: the
+// dialog then ends with its line on standard error. Only for the write, so
+// the print commands start with the disposition we were given.
+class BrokenPipeAsError {
+ public:
+  BrokenPipeAsError() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore = sigaction(SIGPIPE, &ignore, &previous) == 0;
+  }
+  ~BrokenPipeAsError() {
+    if (restore)
+      sigaction(SIGPIPE, &previous, nullptr);
+  }
+  BrokenPipeAsError(const BrokenPipeAsError&) = delete;
+  BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
+
+ private:
+  struct sigaction previous = {};
+  bool restore = false;
+};
 
 // An answer whose number no choice has: no digits, or a number beyond an
 // int, which atoi would have wrapped into a choice.
@@ -76,13 +106,6 @@ void writeEmptyLines(std::ostream& out, int count) {
     out << '\n';
 }
 
-// A screen is put together first and written in one piece, so that a tall
-// terminal's filler rows do not each cost a write of their own.
-void writeScreen(std::ostream& out, const std::ostringstream& screen) {
-  const std::string bytes = screen.str();
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
 
 std::istream& dialogInput() { return *inputStream; }
@@ -103,6 +126,8 @@ void resetDialogStreams() {
   outputStream = &std::cout;
   errorStream = &std::cerr;
 }
+
+void noteStandardOutputClosed() { standardOutputClosed = true; }
 
 AcceptanceDialog::AcceptanceDialog(LicenseContext& context)
     : context(context),
@@ -128,17 +153,35 @@ AcceptanceDialog::~AcceptanceDialog() {
 }
 
 bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
-  icu::UnicodeString licenseText;
-  if (!context.getLicenseText(licenseText)) {
+  if (!context.getLicenseText(texts.licenseText)) {
     debugLine("Error getting license text");
     texts.failure = resultLicenseMissing;
     return false;
   }
+  texts.width = terminalWidth;
+  if (!breakLicense(texts))
+    return false;
+  // Each text is made right before it is broken, and asks the context for
+  // the resource anew: building the choice prompt switches the language
+  // there and back, which replaces it, and a trace reads as the accept
+  // message broken, the switches, then the choice prompt broken.
+  texts.acceptText = context.getResource()->getAcceptMessage().unescape();
+  if (!breakPrompt(texts, texts.acceptText, "CLIACCMSG_KEY", texts.accept))
+    return false;
+  texts.choicesText = buildChoicePrompt();
+  if (!breakPrompt(texts, texts.choicesText, "CLICONTMSG_KEY", texts.choices))
+    return false;
+  texts.confirmText =
+      context.getResource()->getConfirmDeclineMessage().unescape();
+  return breakPrompt(texts, texts.confirmText, "CLICFMMSG_KEY", texts.confirm);
+}
+
+bool AcceptanceDialog::breakLicense(ScreenTexts& texts) {
   // The licence is broken as far as the screens reach, so that a long one
   // shows its first screen at once. A trace of the breaking reads as one
   // text after another, so with the trace on it is broken whole here.
   texts.license =
-      LazyLines::start(context.getLocale(), licenseText, terminalWidth);
+      LazyLines::start(context.getLocale(), texts.licenseText, terminalWidth);
   if (texts.license && breakTraceOn())
     texts.license->hasLine(SIZE_MAX);
   if (!texts.license || texts.license->failed()) {
@@ -146,26 +189,18 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
     texts.failure = resultBreakFailed;
     return false;
   }
-  // Each text asks the context for the resource anew: building the choice
-  // prompt switches the language there and back, which replaces it.
-  const struct {
-    icu::UnicodeString text;
-    const char* name;
-    std::unique_ptr<LineList>& lines;
-  } prompts[] = {
-      {context.getResource()->getAcceptMessage().unescape(), "CLIACCMSG_KEY",
-       texts.accept},
-      {buildChoicePrompt(), "CLICONTMSG_KEY", texts.choices},
-      {context.getResource()->getConfirmDeclineMessage().unescape(),
-       "CLICFMMSG_KEY", texts.confirm},
-  };
-  for (const auto& prompt : prompts) {
-    prompt.lines = breakText(context, prompt.text, terminalWidth);
-    if (!prompt.lines) {
-      debugLine("Failed breakText for ", prompt.name);
-      texts.failure = resultBreakFailed;
-      return false;
-    }
+  return true;
+}
+
+bool AcceptanceDialog::breakPrompt(ScreenTexts& texts,
+                                   const icu::UnicodeString& text,
+                                   const char* name,
+                                   std::unique_ptr<LineList>& lines) {
+  lines = breakText(context, text, terminalWidth);
+  if (!lines) {
+    debugLine("Failed breakText for ", name);
+    texts.failure = resultBreakFailed;
+    return false;
   }
   return true;
 }
@@ -188,8 +223,15 @@ int AcceptanceDialog::run() {
                        << ": the licence agreement was not accepted"
                        << std::endl;
         return resultDeclined;
+      case Next::outputFailed:
+        // An agreement that reached no one cannot have been accepted, even
+        // when the answers go on arriving.
+        debugLine("The license could not be shown, it is not accepted");
+        dialogErrors() << "ruvo: " << outputFailureCause
+                       << ": the licence agreement was not accepted"
+                       << std::endl;
+        return resultDeclined;
       case Next::breakFailed:
-        debugLine("Failed breakText for ", licenseTextName);
         return resultBreakFailed;
       default:
         return result;
@@ -200,22 +242,30 @@ int AcceptanceDialog::run() {
 AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
                                                      int& result) {
   Paging paging;
-  paging.promptHeight =
-      static_cast<int>(std::max(texts.accept->size(), texts.choices->size()));
-  paging.layout =
-      layOutScreen(terminalHeight, paging.promptHeight, answerEchoedInPlace());
+  layOutScreens(texts, paging);
   paging.prompt = texts.choices.get();
   Next next = Next::showScreen;
   for (;;) {
     std::ostringstream screen;
-    if (next == Next::showScreen && !writeTextRows(screen, texts, paging))
-      return Next::breakFailed;
+    if (next == Next::showScreen) {
+      if (!followWindow(texts, paging))
+        return Next::breakFailed;
+      if (!writeTextRows(screen, texts, paging)) {
+        debugLine("Failed breakText for ", licenseTextName);
+        return Next::breakFailed;
+      }
+    }
     writePromptRows(screen, paging);
-    writeScreen(dialogOutput(), screen);
+    // A screen is put together first and written in one piece, so that a
+    // tall terminal's filler rows do not each cost a write of their own.
+    sayIfTerminalTooSmall(texts, paging, false);
+    if (!deliver(screen.str()))
+      return Next::outputFailed;
+    sayIfTerminalTooSmall(texts, paging, true);
     char answer[answerBufferSize];
     readInput(answer, sizeof answer);
-    if (inputEnded())
-      return Next::noMoreInput;
+    if (answersStopped())
+      return whyStopped();
     if (answer[0] == '\0') {
       paging.pageStart = paging.pageEnd;
       next = Next::showScreen;
@@ -225,6 +275,86 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
     if (next != Next::promptAgain && next != Next::showScreen)
       return next;
   }
+}
+
+bool AcceptanceDialog::followWindow(ScreenTexts& texts, Paging& paging) {
+  const int height = terminalHeight;
+  measureWindowAgain();
+  if (terminalWidth != texts.width) {
+    // The screen begins with the line that now holds the unit its first
+    // line began with, so the person reads on where they were; a screen
+    // behind the text (its start is the end of the last line) stays behind
+    // it. The screen's start is always among the lines broken so far.
+    const int32_t first = texts.license->lines().startOf(paging.pageStart);
+    texts.width = terminalWidth;
+    if (!breakLicense(texts) ||
+        !breakPrompt(texts, texts.acceptText, "CLIACCMSG_KEY", texts.accept) ||
+        !breakPrompt(texts, texts.choicesText, "CLICONTMSG_KEY",
+                     texts.choices) ||
+        !breakPrompt(texts, texts.confirmText, "CLICFMMSG_KEY", texts.confirm))
+      return false;
+    paging.pageStart = static_cast<int>(texts.license->lineHolding(first));
+    if (texts.license->failed()) {
+      debugLine("Failed breakText for ", licenseTextName);
+      return false;
+    }
+    paging.prompt = texts.choices.get();
+    layOutScreens(texts, paging);
+  } else if (terminalHeight != height) {
+    layOutScreens(texts, paging);
+  }
+  return true;
+}
+
+void AcceptanceDialog::layOutScreens(const ScreenTexts& texts, Paging& paging) {
+  paging.promptHeight =
+      static_cast<int>(std::max(texts.accept->size(), texts.choices->size()));
+  paging.layout =
+      layOutScreen(terminalHeight, paging.promptHeight, answerEchoedInPlace());
+}
+
+void AcceptanceDialog::sayIfTerminalTooSmall(const ScreenTexts& texts,
+                                             const Paging& paging,
+                                             bool screenWritten) {
+  // Only a terminal the person can resize is worth the line: a size that
+  // COLUMNS and LINES set is the installer's choice.
+  if (!followsWindow() || terminalTooSmallSaid ||
+      terminalHeight >= smallestScreenHeight(paging.promptHeight))
+    return;
+  // Where it is seen: ahead of a screen that still fits the terminal, which
+  // it must not push off the top; behind one taller than the terminal, whose
+  // top is gone anyway, right above the answer.
+  const int screenRows = paging.layout.textRows + paging.layout.gapRows +
+                         paging.promptHeight +
+                         (paging.layout.answerOnPromptRow ? 0 : 1);
+  if (screenWritten != (screenRows > terminalHeight))
+    return;
+  terminalTooSmallSaid = true;
+  sayTerminalTooSmall(texts, paging.promptHeight);
+}
+
+void AcceptanceDialog::sayTerminalTooSmall(const ScreenTexts& texts,
+                                           int promptHeight) {
+  // Short, so that a narrow terminal shows it on few rows.
+  std::ostringstream line;
+  line << "ruvo: the terminal is too small: the dialog needs "
+       << smallestScreenHeight(promptHeight) << " rows at " << terminalWidth
+       << " columns";
+  // A wider window needs fewer rows: the prompts take fewer lines there.
+  const int usualWidth = 80;
+  if (terminalWidth < usualWidth) {
+    std::unique_ptr<LineList> accept =
+        breakText(context, texts.acceptText, usualWidth);
+    std::unique_ptr<LineList> choices =
+        breakText(context, texts.choicesText, usualWidth);
+    if (accept && choices)
+      line << " or "
+           << smallestScreenHeight(
+                  static_cast<int>(std::max(accept->size(), choices->size())))
+           << " at " << usualWidth;
+  }
+  line << ", it has " << terminalHeight << " rows";
+  dialogErrors() << line.str() << std::endl;
 }
 
 bool AcceptanceDialog::writeTextRows(std::ostream& screen, ScreenTexts& texts,
@@ -271,8 +401,8 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
     case 2:
       return confirmDecline(*texts.confirm, result);
     case 3:
-      // The print command's own output must not overtake the screen.
-      dialogOutput().flush();
+      // The screen went out whole before the answer was read, so the print
+      // command's own output cannot overtake it.
       if (!printLicense(context)) {
         writePrinterError();
         debugLine("Error printing LA");
@@ -281,7 +411,7 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
     case 4:
       if (!showNonVenrothTerms())
         return Next::promptAgain;
-      return inputEnded() ? Next::noMoreInput : Next::showScreen;
+      return answersStopped() ? whyStopped() : Next::showScreen;
     case 5:
       return toggleLanguage() ? Next::languageSwitched : Next::promptAgain;
     case 99:
@@ -303,10 +433,11 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
     std::ostringstream confirmScreen;
     writeLines(confirmScreen, confirmLines);
     writeEmptyLines(confirmScreen, 1);
-    writeScreen(dialogOutput(), confirmScreen);
+    if (!deliver(confirmScreen.str()))
+      return Next::outputFailed;
     readInput(confirmation, sizeof confirmation);
-    if (inputEnded())
-      return Next::noMoreInput;
+    if (answersStopped())
+      return whyStopped();
     if (strcmp(confirmation, "2") == 0) {
       debugLine("License Rejected");
       result = resultDeclined;
@@ -326,8 +457,10 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
 
 void AcceptanceDialog::readInput(char* buffer, int size) {
   std::istream& in = dialogInput();
-  dialogOutput().flush();
   buffer[0] = '\0';
+  // Nothing the dialog shows arrives: no answer can be to what it showed.
+  if (outputFailed())
+    return;
   if (inputEnded()) {
     // A stream that failed before the dialog read from it.
     if (inputEndCause.empty())
@@ -352,12 +485,50 @@ void AcceptanceDialog::readInput(char* buffer, int size) {
   debugLine("[INPUT] ==> ", buffer);
   // Without a terminal nothing echoes the answer, so the output shows it.
   if (inputIsNonInteractive())
-    dialogOutput() << "[INPUT] ==> " << buffer << std::endl;
+    deliver(std::string("[INPUT] ==> ") + buffer + "\n");
   if (cmdLogOpen)
     cmdLogStream << buffer << std::endl;
 }
 
 bool AcceptanceDialog::inputEnded() const { return dialogInput().fail(); }
+
+bool AcceptanceDialog::outputFailed() const {
+  return !outputFailureCause.empty();
+}
+
+bool AcceptanceDialog::answersStopped() const {
+  return outputFailed() || inputEnded();
+}
+
+AcceptanceDialog::Next AcceptanceDialog::whyStopped() const {
+  return outputFailed() ? Next::outputFailed : Next::noMoreInput;
+}
+
+bool AcceptanceDialog::deliver(const std::string& bytes) {
+  if (outputFailed())
+    return false;
+  std::ostream& out = dialogOutput();
+  int writeErrno = 0;
+  if (&out == &std::cout && standardOutputClosed) {
+    writeErrno = EBADF;
+  } else {
+    BrokenPipeAsError brokenPipeAsError;
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    // std::cout writes through stdio, whose error indicator also tells of a
+    // failed write that the stream's own state may not have seen.
+    const bool failed = out.fail() || (&out == &std::cout && ferror(stdout));
+    if (!failed)
+      return true;
+    writeErrno = errno;
+  }
+  outputFailureCause = writeErrorCause;
+  outputFailureCause += ": ";
+  outputFailureCause += writeErrno != 0 ? strerror(writeErrno) : "write failed";
+  debugLine("Error writing standard output");
+  return false;
+}
 
 bool AcceptanceDialog::noteInputEnd(int readErrno) {
   // std::cin reads through stdio, which keeps a failed read() to itself:
@@ -380,13 +551,15 @@ void AcceptanceDialog::writePrinterError() {
   icu::UnicodeString message =
       context.getResource()->getPrinterErrorMessage().unescape();
   std::unique_ptr<LineList> lines = breakText(context, message, terminalWidth);
-  std::ostream& out = dialogOutput();
+  std::ostringstream out;
   if (lines && !lines->empty()) {
     writeLines(out, *lines);
   } else {
     debugLine("Failed breakText for the printer error message");
     out << message << '\n';
   }
+  // A failure shows at the prompt that follows, which is then not written.
+  deliver(out.str());
 }
 
 bool AcceptanceDialog::toggleLanguage() {
@@ -432,15 +605,30 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     debugLine("Failed breakText for non-Venroth license text");
     return false;
   }
-  std::ostream& out = dialogOutput();
-  // The More line counts as the pager's prompt: without it every page was a
-  // row taller than the terminal and its first line scrolled away unseen.
-  const ScreenLayout layout =
-      layOutScreen(terminalHeight, moreLineRows, answerEchoedInPlace());
-  const int pageSize = layout.textRows;
+  int width = terminalWidth;
   size_t position = 0;
   char answer[answerBufferSize];
   for (;;) {
+    measureWindowAgain();
+    if (terminalWidth != width) {
+      // The page goes on with the line that now holds its first unit; if
+      // the terms cannot be broken again, the old lines serve.
+      const int32_t first = lines->startOf(position);
+      if (std::unique_ptr<LineList> again =
+              breakText(context, terms, terminalWidth)) {
+        lines = std::move(again);
+        position = lines->lineHolding(first);
+      } else {
+        debugLine("Failed breakText for non-Venroth license text");
+      }
+      width = terminalWidth;
+    }
+    // The More line counts as the pager's prompt: without it every page was
+    // a row taller than the terminal and its first line scrolled away
+    // unseen.
+    const ScreenLayout layout =
+        layOutScreen(terminalHeight, moreLineRows, answerEchoedInPlace());
+    const int pageSize = layout.textRows;
     std::ostringstream screen;
     int written = 0;
     while (position < lines->size() && written < pageSize) {
@@ -452,9 +640,10 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     screen << moreLine;
     if (!layout.answerOnPromptRow)
       screen << '\n';
-    writeScreen(out, screen);
+    if (!deliver(screen.str()))
+      break;
     readInput(answer, sizeof answer);
-    if (inputEnded() || answer[0] == 'q' || answer[0] == 'Q')
+    if (answersStopped() || answer[0] == 'q' || answer[0] == 'Q')
       break;
   }
   return true;

@@ -27,8 +27,9 @@ std::istream& dialogInput();
 /// The stream the dialog writes its screens to: std::cout unless another
 /// was set with setDialogStreams.
 std::ostream& dialogOutput();
-/// The stream of the line that says why no answer could be read: std::cerr
-/// unless another was set with setDialogStreams.
+/// The stream of the lines that say why the dialog ended without an answer
+/// and that a window is too small: std::cerr unless another was set with
+/// setDialogStreams.
 std::ostream& dialogErrors();
 /// Points the dialog at other streams, so that a caller can drive it
 /// without a terminal; they must outlive every dialog that uses them.
@@ -36,6 +37,10 @@ void setDialogStreams(std::istream& input, std::ostream& output,
                       std::ostream& errors = std::cerr);
 /// Points the dialog back at std::cin, std::cout and std::cerr.
 void resetDialogStreams();
+/// Tells the dialog that the caller closed standard output (its descriptor
+/// has been given to /dev/null since): a screen for std::cout then fails
+/// as a write to a closed descriptor does, instead of vanishing unseen.
+void noteStandardOutputClosed();
 
 /// One run of the dialog on a licence context: screens of the agreement, a
 /// prompt under each, and the user's decision.
@@ -50,9 +55,9 @@ class AcceptanceDialog {
   AcceptanceDialog& operator=(const AcceptanceDialog&) = delete;
 
   /// Shows the agreement and takes answers: 9 accepted, 3 declined or no
-  /// answer to be had (end of input or a read error, then said in one line
-  /// on dialogErrors()), 11 licence text not loaded, 23 a text not broken
-  /// into lines.
+  /// answer to be had (end of input, a read error or a screen that could
+  /// not be written, then said in one line on dialogErrors()), 11 licence
+  /// text not loaded, 23 a text not broken into lines.
   int run();
 
   /// Reads one answer line into `buffer` (at most `size` - 1 bytes, the
@@ -62,6 +67,9 @@ class AcceptanceDialog {
   void readInput(char* buffer, int size);
   /// True once no further answer can be read from the dialog's input.
   bool inputEnded() const;
+  /// True once a write to the dialog's output failed: nothing the dialog
+  /// shows reaches anyone, so no answer is read any more.
+  bool outputFailed() const;
 
   /// Switches the context between the user's language and English; false
   /// (nothing done) when the user's language is English.
@@ -71,7 +79,8 @@ class AcceptanceDialog {
   icu::UnicodeString buildChoicePrompt();
   /// Pages the non-Venroth terms until the user answers q; false when they
   /// cannot be loaded or broken (nothing shown). True also when the input
-  /// ended inside the pager (see inputEnded()).
+  /// ended inside the pager or its output failed (see inputEnded() and
+  /// outputFailed()).
   bool showNonVenrothTerms();
 
  private:
@@ -82,11 +91,17 @@ class AcceptanceDialog {
     decided,           ///< The user accepted or declined.
     languageSwitched,  ///< A load in the other language is due.
     noMoreInput,       ///< No answer can be read any more.
+    outputFailed,      ///< A screen or prompt could not be written.
     breakFailed,       ///< The licence text could not be broken further.
   };
 
-  /// The texts of one load, broken into lines for the terminal.
+  /// The texts of one load, and their lines for the terminal.
   struct ScreenTexts {
+    icu::UnicodeString licenseText;  ///< Agreement and information.
+    icu::UnicodeString acceptText;   ///< The accept message.
+    icu::UnicodeString choicesText;  ///< The choice prompt as built.
+    icu::UnicodeString confirmText;  ///< The confirmation of a decline.
+    int width = 0;                   ///< The width the lines are broken to.
     /// Agreement and information, broken as far as the screens reach.
     std::unique_ptr<LazyLines> license;
     std::unique_ptr<LineList> accept;   ///< Prompt of the last screen.
@@ -107,6 +122,28 @@ class AcceptanceDialog {
   /// Loads the licence text and breaks it and the prompts; false with
   /// `texts.failure` set when the text is missing or cannot be broken.
   bool loadScreens(ScreenTexts& texts);
+  /// Breaks the licence text of `texts` to terminalWidth; false, after the
+  /// diagnostic, with `texts.failure` set when it cannot be broken.
+  bool breakLicense(ScreenTexts& texts);
+  /// Breaks the prompt `text` (diagnostic name `name`) to terminalWidth
+  /// into `lines`; false, after the diagnostic, with `texts.failure` set.
+  bool breakPrompt(ScreenTexts& texts, const icu::UnicodeString& text,
+                   const char* name, std::unique_ptr<LineList>& lines);
+  /// Measures the window again when the dialog follows it; on a new width
+  /// breaks the texts again and moves the screen's start to the line that
+  /// now holds its first unit; lays the screen out for the height. False
+  /// when a text could not be broken again.
+  bool followWindow(ScreenTexts& texts, Paging& paging);
+  /// The prompt height and the layout of the screens for the terminal's
+  /// size.
+  void layOutScreens(const ScreenTexts& texts, Paging& paging);
+  /// Once a run, when the dialog follows a window too small for a screen,
+  /// says so ahead of a screen that still fits (`screenWritten` false) or
+  /// behind one that does not (true).
+  void sayIfTerminalTooSmall(const ScreenTexts& texts, const Paging& paging,
+                             bool screenWritten);
+  /// Says on dialogErrors() how many rows and columns the dialog needs.
+  void sayTerminalTooSmall(const ScreenTexts& texts, int promptHeight);
 
   /// Pages through the texts of one load from its first screen; sets
   /// `result` when the user decides. One of the four ends of Next.
@@ -127,6 +164,14 @@ class AcceptanceDialog {
   /// Records why the failed input gives no further answer; true for a read
   /// error (`readErrno` its errno, 0 when unknown), false for its end.
   bool noteInputEnd(int readErrno);
+  /// Writes `bytes` to the dialog's output and flushes it; false, with the
+  /// cause recorded, when they did not all arrive (then and ever after).
+  bool deliver(const std::string& bytes);
+  /// True once no further answer is taken: the output failed or the input
+  /// ended.
+  bool answersStopped() const;
+  /// Why answersStopped(): Next::outputFailed or Next::noMoreInput.
+  Next whyStopped() const;
 
   LicenseContext& context;
   bool hasOtherLanguage;
@@ -139,6 +184,11 @@ class AcceptanceDialog {
   // "end of standard input", or "error reading standard input: " and the
   // system's reason; empty while answers can be read.
   std::string inputEndCause;
+  // "error writing standard output: " and the system's reason once a write
+  // failed; empty while the output arrives.
+  std::string outputFailureCause;
+  // The line about a terminal too small for the dialog has been written.
+  bool terminalTooSmallSaid = false;
 };
 
 /// Shows the agreement of the context's language and asks for a decision:

@@ -266,6 +266,44 @@ TEST_F(DialogTest, TraceOfTheBreakingHoldsTheWholeLicenceAheadOfThePrompts) {
   EXPECT_LT(lastLine, trace.find("Got string 2: 'Press Enter"));
 }
 
+// The trace reads in the order of the load: the licence broken, the accept
+// message broken, the two switches of the language that name choice "5",
+// then the choice prompt and the confirmation broken.
+TEST_F(DialogTest, TraceBreaksTheAcceptMessageBeforeTheChoicePromptIsBuilt) {
+  writeLanguage("en", "Line");
+  writeLanguage("de", "Zeile", 3);
+  std::unique_ptr<LicenseContext> context = makeContext("de_DE");
+  input.str("1\n");
+  DebugCapture debug;
+  setBreakTraceOn(true);
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(9, dialog.run());
+  const std::string trace = debug.text();
+  const size_t licence = trace.find("Got string 1: 'Zeile 3'");
+  const size_t accept = trace.find("Got string 2: 'Sie haben das Ende");
+  const size_t toEnglish =
+      trace.find("DEBUG: Using locale/resource for language en\n");
+  const size_t back =
+      trace.find("DEBUG: Using locale/resource for language de\n", toEnglish);
+  const size_t choices = trace.find("Got string 2: 'Dr\u00fccken Sie");
+  const size_t confirm =
+      trace.find("Got string 2: 'Sie haben sich", accept + 1);
+  ASSERT_NE(std::string::npos, licence) << trace;
+  ASSERT_NE(std::string::npos, accept) << trace;
+  ASSERT_NE(std::string::npos, toEnglish) << trace;
+  ASSERT_NE(std::string::npos, back) << trace;
+  ASSERT_NE(std::string::npos, choices) << trace;
+  ASSERT_NE(std::string::npos, confirm) << trace;
+  EXPECT_LT(licence, accept);
+  EXPECT_LT(accept, toEnglish);
+  EXPECT_LT(toEnglish, back);
+  EXPECT_LT(back, choices);
+  EXPECT_LT(choices, confirm);
+  // Nothing of the prompts is broken between the two switches.
+  EXPECT_EQ(std::string::npos,
+            trace.substr(toEnglish, back - toEnglish).find("Got string"));
+}
+
 TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
   const std::string x79(79, 'x');
   const std::string y79(79, 'y');
@@ -339,6 +377,25 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
     EXPECT_EQ(c.line, errors.str()) << c.input;
     EXPECT_FALSE(pathExists(dir.file("status")));
   }
+}
+
+TEST_F(DialogTest, OutputThatFailsEndsTheDialogBeforeAnAnswerIsRead) {
+  writeLanguage("en", "Line");
+  std::unique_ptr<LicenseContext> context = makeContext("en");
+  std::istringstream answers("1\n");
+  std::ostringstream screens, errors;
+  screens.setstate(std::ios::badbit);
+  setDialogStreams(answers, screens, errors);
+  AcceptanceDialog dialog(*context);
+  EXPECT_EQ(3, dialog.run());
+  EXPECT_TRUE(dialog.outputFailed());
+  EXPECT_FALSE(dialog.inputEnded());
+  // The answer is still unread: none was given to anything shown.
+  EXPECT_EQ(0, answers.tellg());
+  EXPECT_EQ(
+      "ruvo: error writing standard output: write failed: the licence "
+      "agreement was not accepted\n",
+      errors.str());
 }
 
 TEST_F(DialogTest, InteractiveInputIsNotEchoed) {

@@ -119,6 +119,128 @@ TEST_F(DialogInput, TermsThatAreAFifoAreNotOffered) {
   EXPECT_NE(readFile(statusFile()).find("Status=9\n"), std::string::npos);
 }
 
+// Standard output that takes nothing: the agreement reaches no one, so an
+// answer of 1 accepts nothing. The run ends like a failed read, with 3 and
+// one line on standard error; the exit line, when asked for, fails alone.
+class DialogOutput : public DialogInput {};
+
+TEST_F(DialogOutput, ThatCannotBeWrittenDeclinesWithoutARecord) {
+  using Output = RunOptions::Output;
+  struct Case {
+    const char* name;
+    Output output;
+    // Shell redirections of standard output instead, when not empty.
+    const char* redirection;
+    std::vector<std::string> extra;
+    const char* reason;
+  } cases[] = {
+      {"a pipe whose reader has gone",
+       Output::pipeWithoutReader,
+       "",
+       {},
+       "Broken pipe"},
+      {"a pipe whose reader has gone, exit line asked for",
+       Output::pipeWithoutReader,
+       "",
+       {"-show_exit_code"},
+       "Broken pipe"},
+      {"/dev/full", Output::full, "", {}, "No space left on device"},
+      {"closed", Output::closed, "", {}, "Bad file descriptor"},
+      {"closed, exit line asked for",
+       Output::closed,
+       "",
+       {"-show_exit_code"},
+       "Bad file descriptor"},
+      {"open for reading only",
+       Output::pipe,
+       "1</dev/null",
+       {},
+       "Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    removeTree(status.file("st"));
+    RunOptions options = english();
+    options.input = "1\n";
+    options.output = c.output;
+    std::vector<std::string> args =
+        set3Arguments(licenses.path(), status.file("st"), c.extra);
+    RunResult run;
+    if (*c.redirection == '\0') {
+      run = runRuvoProgram(args, options);
+    } else {
+      args.insert(args.begin(),
+                  {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirection,
+                   RUVO_BINARY});
+      run = runProgram("/bin/sh", args, options);
+    }
+    EXPECT_EQ(3, run.exitCode);
+    EXPECT_EQ(std::string("ruvo: error writing standard output: ") + c.reason +
+                  ": the licence agreement was not accepted\n",
+              run.err);
+    EXPECT_FALSE(pathExists(status.file("st/license")));
+  }
+}
+
+// Every write of the dialog failing in turn, by injection: the first
+// screen, an answer's echo, a prompt again, a page of the terms, the
+// confirmation, the screen after it. Each ends the run with 3 and its line,
+// and nothing is recorded; without a failure the answers accept.
+TEST_F(DialogOutput, AnyFailedWriteEndsTheDialogWithoutARecord) {
+  if (access("/usr/bin/strace", X_OK) != 0)
+    GTEST_SKIP() << "strace is not installed";
+  ASSERT_TRUE(writeUtf16File(licenses.file("non_venroth_license"),
+                             "Terms of other parties.\n"));
+  const std::string trace = status.file("trace");
+  auto runInjected = [&](int failingWrite) {
+    removeTree(status.file("st"));
+    RunOptions options = english();
+    options.input = "\n4\n\nq\n2\n\n1\n";
+    // The leak check of a sanitizer build cannot run under strace.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::vector<std::string> args = {"-qq",         "-e", "trace=write", "-e",
+                                     "signal=none", "-o", trace};
+    if (failingWrite > 0)
+      args.push_back("-einject=write:error=EIO:when=" +
+                     std::to_string(failingWrite));
+    args.push_back(RUVO_BINARY);
+    for (const std::string& arg :
+         set3Arguments(licenses.path(), status.file("st")))
+      args.push_back(arg);
+    return runProgram("/usr/bin/strace", args, options);
+  };
+  RunResult clean = runInjected(0);
+  ASSERT_EQ(9, clean.exitCode) << clean.err;
+  // The dialog's writes are those on standard output; the record's go to
+  // its files, and a sanitizer build writes to a descriptor of its own.
+  // Injection counts every write, so each is failed by its place among all.
+  std::vector<int> dialogWrites;
+  int writes = 0;
+  for (const std::string& line : testing_support::splitLines(readFile(trace))) {
+    if (line.compare(0, 6, "write(") != 0)
+      continue;
+    ++writes;
+    if (line.compare(0, 8, "write(1,") == 0)
+      dialogWrites.push_back(writes);
+  }
+  ASSERT_GE(dialogWrites.size(), 12u) << readFile(trace);
+  for (int failing : dialogWrites) {
+    SCOPED_TRACE(failing);
+    RunResult run = runInjected(failing);
+    bool injectedIntoTheDialog = false;
+    for (const std::string& line : testing_support::splitLines(readFile(trace)))
+      if (line.find("(INJECTED)") != std::string::npos)
+        injectedIntoTheDialog = line.compare(0, 8, "write(1,") == 0;
+    ASSERT_TRUE(injectedIntoTheDialog) << readFile(trace);
+    EXPECT_EQ(3, run.exitCode);
+    EXPECT_EQ(
+        "ruvo: error writing standard output: Input/output error: the "
+        "licence agreement was not accepted\n",
+        run.err);
+    EXPECT_FALSE(pathExists(status.file("st/license")));
+  }
+}
+
 TEST(DiagnosticsIntoAFullDevice, LeaveTheResultAsWithout) {
   TempDir licenses;
   ASSERT_TRUE(writeProductSet3(licenses));

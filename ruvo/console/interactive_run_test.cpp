@@ -513,6 +513,21 @@ TEST(PipedRun, FiveSwitchesBetweenGermanAndEnglish) {
   }
 }
 
+// LANG with a modifier of thousands of characters: ICU takes the language
+// from it but cannot break by it, and the root rules show the dialog.
+TEST(PipedRun, LocaleNameThatCannotBreakStillShowsTheDialog) {
+  LicenseSet set;
+  Environment environment;
+  environment.lang = "de_DE.UTF-8@" + std::string(3000, 'c');
+  RunResult run = runPiped(set, {"", "1"}, environment);
+  EXPECT_EQ(9, run.exitCode) << run.err;
+  std::vector<Screen> screens = screensOf(run.out);
+  ASSERT_EQ(2u, screens.size()) << run.out;
+  EXPECT_EQ(numberedRows("Zeile", 1, 5), screens[0].text());
+  EXPECT_EQ(numberedRows("Zeile", 6, 10), screens[1].text());
+  EXPECT_TRUE(set.accepted());
+}
+
 TEST(PipedRun, FiveInAnEnglishRunRepeatsThePrompt) {
   LicenseSet set;
   RunResult run = runPiped(set, {"5", "1"});

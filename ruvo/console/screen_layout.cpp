@@ -30,3 +30,5 @@ ScreenLayout layOutScreen(int height, int promptRows,
   // screen stays bounded.
   return {1, gapRows, false};
 }
+
+int smallestScreenHeight(int promptRows) { return promptRows + 1 + answerRows; }

@@ -26,4 +26,8 @@ struct ScreenLayout {
 /// bounded.
 ScreenLayout layOutScreen(int height, int promptRows, bool answerEchoedInPlace);
 
+/// The fewest rows that hold a screen whose prompt takes `promptRows` rows:
+/// the prompt, one line of text and the answer row.
+int smallestScreenHeight(int promptRows);
+
 #endif  // RUVO_CONSOLE_SCREEN_LAYOUT_H_

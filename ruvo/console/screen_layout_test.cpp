@@ -72,4 +72,18 @@ TEST(ScreenLayout, EveryScreenWithRoomForALineFillsTheTerminalExactly) {
   }
 }
 
+// The smallest height is the one from which every screen, through a pipe
+// as on a terminal, fits with a line of text and its answer row.
+TEST(ScreenLayout, SmallestHeightIsThePromptALineAndTheAnswerRow) {
+  for (int promptRows = 1; promptRows <= 20; ++promptRows) {
+    const int smallest = smallestScreenHeight(promptRows);
+    EXPECT_EQ(promptRows + 2, smallest);
+    const ScreenLayout fits = layOutScreen(smallest, promptRows, false);
+    EXPECT_EQ(1, fits.textRows);
+    EXPECT_EQ(smallest, fits.textRows + fits.gapRows + promptRows + 1);
+    const ScreenLayout short1 = layOutScreen(smallest - 1, promptRows, false);
+    EXPECT_GT(short1.textRows + short1.gapRows + promptRows + 1, smallest - 1);
+  }
+}
+
 }  // namespace

@@ -30,27 +30,37 @@ void overrideFromEnvironment(const char* name, int& value) {
   }
 }
 
-}  // namespace
-
-void measureTerminal() {
-  // Standard error first, because the installer may capture standard output
-  // while the user still sees the terminal there. Installers just as often
-  // send standard error to a log, and then the terminal is still on standard
-  // output or, with both captured, on standard input. /dev/tty is not opened:
-  // a terminal the caller did not hand over is not ours to measure.
+// Standard error first, because the installer may capture standard output
+// while the user still sees the terminal there. Installers just as often
+// send standard error to a log, and then the terminal is still on standard
+// output or, with both captured, on standard input. /dev/tty is not opened:
+// a terminal the caller did not hand over is not ours to measure. A zero
+// leaves the value as it was.
+void askTerminal(int& height, int& width) {
   const int candidates[] = {STDERR_FILENO, STDOUT_FILENO, STDIN_FILENO};
   for (int fd : candidates) {
     struct winsize size = {};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0)
       continue;
     if (size.ws_row != 0)
-      terminalHeight = size.ws_row;
+      height = size.ws_row;
     if (size.ws_col != 0)
-      terminalWidth = size.ws_col;
-    break;
+      width = size.ws_col;
+    return;
   }
+}
+
+// Set by measureTerminal: no environment variable set the size.
+bool windowFollowed = false;
+
+}  // namespace
+
+void measureTerminal() {
+  askTerminal(terminalHeight, terminalWidth);
   overrideFromEnvironment("COLUMNS", terminalWidth);
   overrideFromEnvironment("LINES", terminalHeight);
+  // A size the installer set is kept as it is: the window is not ours then.
+  windowFollowed = getenv("COLUMNS") == nullptr && getenv("LINES") == nullptr;
 
   debugLine("height=", terminalHeight, ", width=", terminalWidth);
 
@@ -60,4 +70,16 @@ void measureTerminal() {
     if (file.is_open() && !file.fail())
       file << terminalHeight << " " << terminalWidth << "\n";
   }
+}
+
+bool followsWindow() { return windowFollowed; }
+
+void measureWindowAgain() {
+  if (!windowFollowed)
+    return;
+  const int height = terminalHeight;
+  const int width = terminalWidth;
+  askTerminal(terminalHeight, terminalWidth);
+  if (height != terminalHeight || width != terminalWidth)
+    debugLine("height=", terminalHeight, ", width=", terminalWidth);
 }

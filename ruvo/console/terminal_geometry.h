@@ -1,4 +1,5 @@
-// The size of the terminal the dialog fills, measured once per run.
+// The size of the terminal the dialog fills, measured when the dialog
+// starts and, while the terminal alone sets it, again before every screen.
 #ifndef RUVO_CONSOLE_TERMINAL_GEOMETRY_H_
 #define RUVO_CONSOLE_TERMINAL_GEOMETRY_H_
 
@@ -18,5 +19,16 @@ extern const int largestTerminalDimension;
 /// override it, and writes the result to the diagnostics and the -dimout
 /// file.
 void measureTerminal();
+
+/// True when the size came from the terminal alone at the last
+/// measureTerminal (neither COLUMNS nor LINES set), so that the dialog
+/// follows the window as the person resizes it.
+bool followsWindow();
+
+/// When followsWindow(), asks the terminal for its size again as
+/// measureTerminal does and updates terminalWidth and terminalHeight, with
+/// a diagnostic line when they changed; the -dimout file keeps the size at
+/// the start. Nothing otherwise.
+void measureWindowAgain();
 
 #endif  // RUVO_CONSOLE_TERMINAL_GEOMETRY_H_

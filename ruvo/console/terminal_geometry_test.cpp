@@ -226,4 +226,49 @@ TEST_F(TerminalGeometry, UnwritableDimoutFileIsPassedOverInSilence) {
   EXPECT_EQ("", readFile(dir.file("fd2")));
 }
 
+// The dialog asks again before every screen: the terminal's new size is
+// taken, with a diagnostic when it changed, while the -dimout file keeps the
+// size at the start; a size that COLUMNS or LINES set is never asked again.
+TEST_F(TerminalGeometry, MeasuredAgainOnlyWhileTheTerminalAloneSetsTheSize) {
+  struct Case {
+    const char* columns;
+    const char* lines;
+    bool follows;
+    int height, width;  // after the terminal went from 30x100 to 40x120
+  } cases[] = {
+      {nullptr, nullptr, true, 40, 120},
+      {"90", nullptr, false, 30, 90},
+      {nullptr, "20", false, 20, 100},
+      {"abc", nullptr, false, 30, 100},
+  };
+  for (const Case& c : cases) {
+    std::string context = std::string("COLUMNS ") +
+                          (c.columns ? c.columns : "unset") + ", LINES " +
+                          (c.lines ? c.lines : "unset");
+    setOrUnset("COLUMNS", c.columns);
+    setOrUnset("LINES", c.lines);
+    dimOutputFilename = dir.file("dim");
+    DebugCapture capture;
+    {
+      StandardErrorOn terminal(dir, 30, 100);
+      measureTerminal();
+    }
+    const std::string first = readFile(dimOutputFilename);
+    EXPECT_EQ(c.follows, followsWindow()) << context;
+    {
+      StandardErrorOn terminal(dir, 40, 120);
+      measureWindowAgain();
+      measureWindowAgain();
+    }
+    EXPECT_EQ(c.height, terminalHeight) << context;
+    EXPECT_EQ(c.width, terminalWidth) << context;
+    EXPECT_EQ(first, readFile(dimOutputFilename)) << context;
+    const std::string expected =
+        c.follows ? "DEBUG: height=30, width=100\nDEBUG: height=40, width=120\n"
+                  : std::string("DEBUG: height=") + std::to_string(c.height) +
+                        ", width=" + std::to_string(c.width) + "\n";
+    EXPECT_EQ(expected, capture.text()) << context;
+  }
+}
+
 }  // namespace

@@ -158,6 +158,17 @@ inline bool LineList::appendRange(int32_t to, bool appendLineFeed) {
 bool LineBreaker::begin(const icu::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   iterator.adoptInstead(icu::BreakIterator::createLineInstance(locale, status));
+  if (status == U_ILLEGAL_ARGUMENT_ERROR) {
+    // A locale name ICU cannot take apart (a modifier of thousands of
+    // characters from LANG) still has a text to show: the rules of the root
+    // locale break every script, only without a language's refinements.
+    debugLine("Unable to create a BreakIterator");
+    debugLine("UErrorCode = ", status);
+    debugLine("Breaking by the rules of the root locale");
+    status = U_ZERO_ERROR;
+    iterator.adoptInstead(
+        icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  }
   if (U_FAILURE(status) || iterator.isNull()) {
     debugLine("Unable to create a BreakIterator");
     debugLine("UErrorCode = ", status);
@@ -563,6 +574,27 @@ void LineList::compact() {
   appendedLineFeeds.shrink();
 }
 
+int32_t LineList::startOf(size_t index) const {
+  if (lineCount == 0)
+    return 0;
+  return static_cast<int32_t>(position(index < lineCount ? index : lineCount));
+}
+
+size_t LineList::lineHolding(int32_t unit) const {
+  if (lineCount == 0 || startOf(lineCount) <= unit)
+    return lineCount;
+  // The last line that begins at or before the unit.
+  size_t low = 0, high = lineCount - 1;
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (startOf(middle) <= unit)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
 bool LineList::copyLine(size_t index, icu::UnicodeString& line) const {
   // A string left bogus by an earlier failure takes no buffer until emptied.
   if (line.isBogus())
@@ -662,6 +694,13 @@ bool LazyLines::hasLine(size_t index) {
     list.compact();
   }
   return index < list.size();
+}
+
+size_t LazyLines::lineHolding(int32_t unit) {
+  // Broken on one line at a time until a line ends behind the unit.
+  while (list.startOf(list.size()) <= unit && hasLine(list.size())) {
+  }
+  return list.lineHolding(unit);
 }
 
 std::unique_ptr<LineList> LazyLines::takeAll() {

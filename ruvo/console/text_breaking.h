@@ -62,6 +62,14 @@ class LineList {
   /// when `index` is not below size(). False when memory ran out (`line`
   /// is then bogus) or there is no such line.
   bool copyLine(size_t index, icu::UnicodeString& line) const;
+  /// Where line `index` begins in the units (for breakText's lines, in the
+  /// text they were broken from), in code units; for an index from size()
+  /// on, where the last line ends (0 for an empty list).
+  int32_t startOf(size_t index) const;
+  /// The index of the line that holds code unit `unit` of the units (a
+  /// line's own line feed belongs to it); size() when `unit` lies behind
+  /// the last line.
+  size_t lineHolding(int32_t unit) const;
   /// The first line, then each in turn.
   const_iterator begin() const;
   /// Behind the last line.
@@ -275,6 +283,11 @@ class LazyLines {
   bool failed() const { return breakFailed; }
   /// The lines broken so far; every line once hasLine has been false.
   const LineList& lines() const { return list; }
+  /// The index of the line that holds code unit `unit` of the text, after
+  /// breaking on to it: a line's own line feed belongs to it. The number of
+  /// lines when `unit` lies behind the text, or when the breaking failed
+  /// (failed() tells which).
+  size_t lineHolding(int32_t unit);
   /// Breaks the rest and hands over every line, leaving this empty; null
   /// when the breaking failed.
   std::unique_ptr<LineList> takeAll();

@@ -218,6 +218,32 @@ TEST_F(TextBreakingTest, FollowsTheContextsCurrentLocale) {
   EXPECT_EQ(3u, lines->size());
 }
 
+// A locale whose name ICU cannot take apart (LANG with a modifier of
+// thousands of characters) breaks by the root locale's rules: the same
+// lines, by breakText and LazyLines alike, with the fallback in the trace.
+TEST_F(TextBreakingTest, UnusableLocaleNameBreaksByTheRootRules) {
+  const icu::Locale unusable(("de_DE.UTF-8@" + std::string(3000, 'c')).c_str());
+  const icu::UnicodeString text =
+      u("Eine Vereinbarung \u00fcber die Nutzung\nzweite Zeile ohne Ende")
+          .unescape();
+  std::unique_ptr<LineList> expected =
+      breakText(icu::Locale::getRoot(), text, 12);
+  ASSERT_TRUE(expected);
+  setDiagnosticsOn(true);
+  std::unique_ptr<LineList> lines;
+  const std::string debug = diagnosticsOf(unusable, text, 12, &lines);
+  ASSERT_TRUE(lines) << debug;
+  EXPECT_EQ(utf8Lines(*expected), utf8Lines(*lines));
+  EXPECT_NE(std::string::npos,
+            debug.find("DEBUG: Breaking by the rules of the root locale\n"))
+      << debug;
+  std::unique_ptr<LazyLines> lazy = LazyLines::start(unusable, text, 12);
+  ASSERT_TRUE(lazy);
+  std::unique_ptr<LineList> all = lazy->takeAll();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(utf8Lines(*expected), utf8Lines(*all));
+}
+
 // --- Hard cuts in Korean, Japanese and Chinese text ------------------------
 
 struct Invariants {
@@ -520,6 +546,35 @@ TEST_F(TextBreakingTest, LazyLinesBreakOnlyAsFarAsAskedAndAsBreakTextDoes) {
     EXPECT_EQ(wholeTrace, testing_support::readFile(name));
     ASSERT_FALSE(HasFailure());
   }
+}
+
+// Every unit of the text, line feeds included, lies in exactly one line:
+// the one whose start is the last at or before it. LazyLines breaks only as
+// far as the unit asked for.
+TEST_F(TextBreakingTest, EachUnitIsHeldByTheLineItLiesIn) {
+  const icu::UnicodeString text = u("one two three four\n\nfive six seven\n");
+  std::unique_ptr<LineList> lines = breakText(icu::Locale("en"), text, 10);
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(6u, lines->size());  // "one two ", "three ", "four", "", ...
+  EXPECT_EQ(0, lines->startOf(0));
+  EXPECT_EQ(text.length(), lines->startOf(lines->size()));
+  EXPECT_EQ(text.length(), lines->startOf(lines->size() + 5));
+  for (int32_t unit = 0; unit < text.length(); ++unit) {
+    const size_t line = lines->lineHolding(unit);
+    ASSERT_LT(line, lines->size()) << unit;
+    EXPECT_LE(lines->startOf(line), unit) << unit;
+    EXPECT_GT(lines->startOf(line + 1), unit) << unit;
+  }
+  EXPECT_EQ(lines->size(), lines->lineHolding(text.length()));
+  EXPECT_EQ(0u, LineList().lineHolding(0));
+
+  std::unique_ptr<LazyLines> lazy =
+      LazyLines::start(icu::Locale("en"), text, 10);
+  ASSERT_TRUE(lazy);
+  EXPECT_EQ(1u, lazy->lineHolding(9));  // in "three "
+  EXPECT_LT(lazy->lines().size(), lines->size());
+  EXPECT_EQ(lines->size(), lazy->lineHolding(text.length()));
+  EXPECT_EQ(4u, lazy->lineHolding(text.indexOf(u("six"))));
 }
 
 TEST_F(TextBreakingTest, LazyLinesOfAnEmptyTextFailAsBreakTextDoes) {

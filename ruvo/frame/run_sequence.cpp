@@ -28,11 +28,15 @@ bool isInteractive(int fd) {
 // A standard stream the caller closed would hand its descriptor to the next
 // file the run opens, and a licence file read as "standard input" or a copy
 // written as "standard output" loses data. /dev/null takes its place, so a
-// closed input reads as an input at its end.
+// closed input reads as an input at its end. A closed output would swallow
+// the screens there unseen: the dialog is told, and fails its first screen.
 void occupyClosedStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (fd == STDOUT_FILENO)
+        noteStandardOutputClosed();
+    }
   }
 }
 
