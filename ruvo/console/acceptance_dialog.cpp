@@ -140,8 +140,7 @@ AcceptanceDialog::AcceptanceDialog(LicenseContext& context)
   hasOtherLanguage = strcmp(englishLocale.getLanguage(),
                             context.getLocale().getLanguage()) != 0;
   if (!cmdOutputFilename.empty()) {
-    cmdLogStream.open(cmdOutputFilename.c_str(),
-                      std::ios::out | std::ios::trunc);
+    cmdLogStream.open(cmdOutputFilename);
     cmdLogOpen = !cmdLogStream.fail();
   }
   measureTerminal();

@@ -3,7 +3,6 @@
 #ifndef RUVO_CONSOLE_ACCEPTANCE_DIALOG_H_
 #define RUVO_CONSOLE_ACCEPTANCE_DIALOG_H_
 
-#include <fstream>
 #include <iostream>
 #include <istream>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "caller_file.h"
 #include "screen_layout.h"
 #include "text_breaking.h"
 
@@ -178,7 +178,7 @@ class AcceptanceDialog {
   icu::Locale userLocale;
   icu::Locale englishLocale;
   icu::Locale* currentLocale;
-  std::ofstream cmdLogStream;
+  CallerFile cmdLogStream;
   bool cmdLogOpen;
   // Why no further answer can be read, for the line on dialogErrors():
   // "end of standard input", or "error reading standard input: " and the

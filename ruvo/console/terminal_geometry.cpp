@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
+#include "caller_file.h"
 #include "diagnostics.h"
 #include "leading_number.h"
 #include "option_state.h"
@@ -65,9 +65,8 @@ void measureTerminal() {
   debugLine("height=", terminalHeight, ", width=", terminalWidth);
 
   if (!dimOutputFilename.empty()) {
-    std::ofstream file(dimOutputFilename.c_str(),
-                       std::ios::out | std::ios::trunc);
-    if (file.is_open() && !file.fail())
+    CallerFile file;
+    if (file.open(dimOutputFilename))
       file << terminalHeight << " " << terminalWidth << "\n";
   }
 }
