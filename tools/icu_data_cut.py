@@ -55,8 +55,9 @@ SETLANG_VALUES = [code for code, _ in LANGUAGES] + [
 
 # Every answer of the dialog: pages on, the terms of other parties paged and
 # left, a print, the change of language and back, a page back, a decline
-# taken back, a decline confirmed.
-DIALOG_ANSWERS = "\n\n4\n\n\nq\n3\n99\n5\n\n3\n5\n2\n\n2\n2\n"
+# taken back, and the acceptance, which records the copies in ICU's default
+# codepage.
+DIALOG_ANSWERS = "\n\n4\n\n\nq\n3\n99\n5\n\n3\n5\n2\n\n1\n"
 
 # Text in scripts that ICU's line breaking treats apart (dictionaries of
 # the complex scripts, ideographs and kana, Hangul, right-to-left, emoji),
@@ -153,32 +154,32 @@ def make_print_commands(work):
 
 
 def runs(licence_sets):
-    """(environment additions, arguments after -l/-s, standard input)."""
+    """(licence set, environment additions, arguments after -l/-s): the
+    dialog of every language and locale, answered through a pipe, with the
+    trace of the breaking on; the licence set of mixed scripts in every
+    language."""
     cases = []
-    for licenses in licence_sets:
+    for number, licenses in enumerate(licence_sets):
         for _, locale in LANGUAGES:
-            env = {"LANG": locale + ".UTF-8"}
-            cases.append((licenses, env, [], DIALOG_ANSWERS))
-            cases.append((licenses, env, ["-debugBreakText"], "2\n2\n"))
-            cases.append((licenses, env, ["-t", "5"], ""))
-            cases.append((licenses, {"LC_ALL": locale + ".UTF-8"}, [], ""))
-            cases.append((licenses, env, ["-langset", "3"], "\n5\n\n2\n2\n"))
+            cases.append((licenses, {"LANG": locale + ".UTF-8"}, []))
+        if number > 0:
+            continue
         for locale in OTHER_LOCALES:
-            env = {"LANG": locale}
-            cases.append((licenses, env, [], DIALOG_ANSWERS))
-            cases.append((licenses, env, ["-t", "5", "-debug"], ""))
+            cases.append((licenses, {"LANG": locale}, ["-debug"]))
         for value in SETLANG_VALUES:
-            cases.append((licenses, {"LANG": "C"}, ["-setlang", value],
-                          DIALOG_ANSWERS))
-        cases.append((licenses, {}, [], DIALOG_ANSWERS))
-        cases.append((licenses, {"LANG": "ja_JP.UTF-8", "COLUMNS": "20",
-                                 "LINES": "8"}, [], DIALOG_ANSWERS))
+            cases.append((licenses, {"LANG": "C"}, ["-setlang", value]))
+        cases.append((licenses, {}, ["-debugBreakText"]))
+        cases.append((licenses, {"LC_ALL": "ja_JP.UTF-8", "COLUMNS": "20",
+                                 "LINES": "8"}, ["-langset", "3"]))
+        cases.append((licenses, {"LANG": "de_DE.UTF-8"}, ["-t", "5"]))
     return cases
 
 
 def measure(ruvo, licenses):
     """The items that the runs open, as icupkg names them."""
-    with tempfile.TemporaryDirectory() as work:
+    # On a memory file system the syncs of every record cost nothing.
+    scratch = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with tempfile.TemporaryDirectory(dir=scratch) as work:
         name, package = extract_full_package(work)
         data_dir = os.path.join(work, "data")
         items_dir = os.path.join(data_dir, name)
@@ -188,7 +189,7 @@ def measure(ruvo, licenses):
         opened = set()
         prefix = items_dir + "/"
         trace = os.path.join(work, "trace")
-        for number, (licence_dir, env_add, args, answers) in enumerate(
+        for number, (licence_dir, env_add, args) in enumerate(
                 runs(make_licence_sets(work, licenses))):
             status = os.path.join(work, "status%d" % number)
             env = {"PATH": bin_dir + ":/usr/bin:/bin", "HOME": work,
@@ -197,11 +198,11 @@ def measure(ruvo, licenses):
             command = ["strace", "-f", "-qq", "--seccomp-bpf", "-e", "trace=open,openat",
                        "-e", "status=successful", "-o", trace, ruvo,
                        "-l", licence_dir, "-s", status] + args
-            result = subprocess.run(command, input=answers.encode(),
+            result = subprocess.run(command, input=DIALOG_ANSWERS.encode(),
                                     stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL, env=env,
                                     cwd=work)
-            if result.returncode not in (3, 9):
+            if result.returncode != 9:
                 sys.exit("icu_data_cut: %s ended with %d" %
                          (" ".join(command[10:]), result.returncode))
             with open(trace) as f:
