@@ -12,9 +12,12 @@ run opens is recorded.
   icu_data_cut.py measure RUVO LICENSES LIST   write the items into LIST
   icu_data_cut.py check RUVO LICENSES LIST     fail unless LIST holds exactly
                                                the items the runs open
-  icu_data_cut.py package LIST OUTPUT_DIR      write the cut package
+  icu_data_cut.py package LIST OUTPUT_DIR [LIBICUDATA_A OBJCOPY]
+                                               write the cut package
                                                (icudt<N>l.dat) and its
-                                               assembly source (.S)
+                                               assembly source (.S), from
+                                               the given archive of a
+                                               build for another processor
 
 RUVO is a built ruvo (either build: both look in ICU_DATA first), LICENSES
 a licence set of all 18 languages (the build's sample set). measure and
@@ -98,9 +101,9 @@ def run(args, **kwargs):
     return result.stdout.decode()
 
 
-def extract_full_package(work):
+def extract_full_package(work, archive=None, objcopy="objcopy"):
     """Writes the distribution's package to WORK/full/icudtNNl.dat."""
-    archive = find_library("libicudata.a")
+    archive = archive or find_library("libicudata.a")
     members = run(["ar", "t", archive]).split()
     member = [m for m in members if re.match(r"icudt\d+[lbe]_dat\.o$", m)]
     if len(member) != 1:
@@ -110,7 +113,7 @@ def extract_full_package(work):
     os.makedirs(os.path.join(work, "full"), exist_ok=True)
     package = os.path.join(work, "full", name + ".dat")
     # The object holds the package as its only read-only data.
-    run(["objcopy", "-O", "binary", "--only-section=.rodata",
+    run([objcopy, "-O", "binary", "--only-section=.rodata",
          os.path.join(work, member[0]), package])
     return name, package
 
@@ -251,10 +254,10 @@ def command_check(ruvo, licenses, list_path):
     return 0
 
 
-def command_package(list_path, output_dir):
+def command_package(list_path, output_dir, archive=None, objcopy="objcopy"):
     os.makedirs(output_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
-        name, package = extract_full_package(work)
+        name, package = extract_full_package(work, archive, objcopy)
         keep = set(read_list(list_path))
         items = list_items(package)
         absent = sorted(keep - set(items))
@@ -294,8 +297,8 @@ def main(argv):
         return 0
     if len(argv) == 5 and argv[1] == "check":
         return command_check(*argv[2:])
-    if len(argv) == 4 and argv[1] == "package":
-        command_package(*argv[2:])
+    if len(argv) in (4, 6) and argv[1] == "package":
+        command_package(*argv[2:4], *sys.argv[4:])
         return 0
     sys.stderr.write(__doc__)
     return 2
