@@ -158,9 +158,9 @@ def make_print_commands(work):
 
 def runs(licence_sets):
     """(licence set, environment additions, arguments after -l/-s): the
-    dialog of every language and locale, answered through a pipe, with the
-    trace of the breaking on; the licence set of mixed scripts in every
-    language."""
+    dialog of every language, locale and -setlang value, answered through
+    a pipe, and a trace of the breaking, a small terminal and -t 5; the
+    licence set of mixed scripts in every language."""
     cases = []
     for number, licenses in enumerate(licence_sets):
         for _, locale in LANGUAGES:
@@ -198,9 +198,12 @@ def measure(ruvo, licenses):
             env = {"PATH": bin_dir + ":/usr/bin:/bin", "HOME": work,
                    "ICU_DATA": data_dir}
             env.update(env_add)
-            command = ["strace", "-f", "-qq", "--seccomp-bpf", "-e", "trace=open,openat",
-                       "-e", "status=successful", "-o", trace, ruvo,
-                       "-l", licence_dir, "-s", status] + args
+            # Only the opens stop the program (seccomp), so a run under
+            # strace takes milliseconds.
+            command = ["strace", "-f", "-qq", "--seccomp-bpf",
+                       "-e", "trace=open,openat", "-e", "status=successful",
+                       "-o", trace, ruvo, "-l", licence_dir, "-s",
+                       status] + args
             result = subprocess.run(command, input=DIALOG_ANSWERS.encode(),
                                     stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL, env=env,
