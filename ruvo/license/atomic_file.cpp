@@ -82,32 +82,33 @@ int syncFileSystemOf(int dirFd) {
 // The entry of a trusted link: the directory it names, reached from
 // `parent` for a relative target. The link is held while it is checked and
 // read, so that it cannot be swapped between the two.
-int openTrustedLink(int parent, const std::string& name) {
+FileDescriptor openTrustedLink(int parent, const std::string& name) {
   FileDescriptor link(
       openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (!link.valid() || fstat(link.get(), &st) != 0)
-    return -1;
+    return FileDescriptor();
   if (!S_ISLNK(st.st_mode)) {
     errno = ENOTDIR;
-    return -1;
+    return FileDescriptor();
   }
   // The rule of the kernel's protected links: only a link of root or of
   // the user who follows it is trusted to lead where it should.
   if (st.st_uid != 0 && st.st_uid != geteuid()) {
     errno = ELOOP;
-    return -1;
+    return FileDescriptor();
   }
   char target[PATH_MAX];
   ssize_t length = readlinkat(link.get(), "", target, sizeof target);
   if (length < 0)
-    return -1;
+    return FileDescriptor();
   if (static_cast<size_t>(length) >= sizeof target) {
     errno = ENAMETOOLONG;
-    return -1;
+    return FileDescriptor();
   }
   target[length] = '\0';
-  return openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return FileDescriptor(
+      openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ FileResult Directory::openBeneath(const Directory& parent,
                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   // A link there gives ENOTDIR.
   if (!fd_.valid() && errno == ENOTDIR)
-    fd_ = FileDescriptor(openTrustedLink(parent.fd(), name));
+    fd_ = openTrustedLink(parent.fd(), name);
   if (!fd_.valid())
     return FileResult::openFailed(path_, errno);
   // A directory that is not yet recorded in its parent may vanish with a
@@ -194,15 +195,15 @@ bool isTemporaryNameOf(const std::string& entry, const std::string& name) {
 
 void removeAbandonedTemporaries(const Directory& directory,
                                 const std::vector<std::string>& names) {
-  int listing = openat(directory.fd(), ".",
-                       O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (listing < 0)
+  FileDescriptor listing(openat(
+      directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!listing.valid())
     return;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), closedir);
-  if (!dir) {
-    ::close(listing);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing.get()), closedir);
+  if (!dir)
     return;
-  }
+  // The stream owns the descriptor from here on.
+  listing.release();
   const time_t limit = time(nullptr) - abandonedAfterSeconds;
   while (const struct dirent* entry = readdir(dir.get())) {
     const std::string found = entry->d_name;
@@ -236,11 +237,10 @@ FileResult AtomicFile::fail(const char* action, int error) {
 FileResult AtomicFile::create() {
   for (int attempt = 0; attempt < nameAttempts; ++attempt) {
     std::string candidate = temporaryNameFor(name_);
-    int fd =
+    fd_ = FileDescriptor(
         openat(directory_.fd(), candidate.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
-    if (fd >= 0) {
-      fd_ = FileDescriptor(fd);
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
+    if (fd_.valid()) {
       temporaryName_ = candidate;
       return FileResult();
     }
