@@ -16,6 +16,7 @@
 #include "diagnostics.h"
 #include "leading_number.h"
 #include "license_context.h"
+#include "license_documents.h"
 #include "option_state.h"
 #include "printing.h"
 #include "result_codes.h"
@@ -152,8 +153,13 @@ AcceptanceDialog::~AcceptanceDialog() {
 }
 
 bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
-  if (!context.getLicenseText(texts.licenseText)) {
+  FileResult loaded = loadLicenseText(context.getLicensePath(),
+                                      context.getResource()->getLanguageCode(),
+                                      texts.licenseText);
+  if (!loaded) {
     debugLine("Error getting license text");
+    dialogErrors() << "ruvo: " << loaded.describe()
+                   << "; the licence agreement cannot be shown" << std::endl;
     texts.failure = resultLicenseMissing;
     return false;
   }
@@ -199,6 +205,7 @@ bool AcceptanceDialog::breakPrompt(ScreenTexts& texts,
   if (!lines) {
     debugLine("Failed breakText for ", name);
     texts.failure = resultBreakFailed;
+    texts.unbroken = std::string("message ") + name;
     return false;
   }
   return true;
@@ -208,8 +215,11 @@ int AcceptanceDialog::run() {
   int result = resultDeclined;
   for (;;) {
     ScreenTexts texts;
-    if (!loadScreens(texts))
+    if (!loadScreens(texts)) {
+      if (texts.failure == resultBreakFailed)
+        sayBreakFailed(texts.unbroken);
       return texts.failure;
+    }
     switch (showScreens(texts, result)) {
       case Next::languageSwitched:
         continue;
@@ -231,11 +241,19 @@ int AcceptanceDialog::run() {
                        << std::endl;
         return resultDeclined;
       case Next::breakFailed:
+        sayBreakFailed(texts.unbroken);
         return resultBreakFailed;
       default:
         return result;
     }
   }
+}
+
+void AcceptanceDialog::sayBreakFailed(const std::string& text) {
+  dialogErrors() << "ruvo: cannot break the " << text
+                 << " into display lines for the locale "
+                 << context.getLocale().getName()
+                 << "; the licence agreement cannot be shown" << std::endl;
 }
 
 AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,

@@ -108,6 +108,8 @@ class AcceptanceDialog {
     std::unique_ptr<LineList> choices;  ///< Prompt of the other screens.
     std::unique_ptr<LineList> confirm;  ///< Confirmation of a decline.
     int failure = 0;                    ///< 11 or 23 when the load failed.
+    /// The text that could not be broken, for the line that says so.
+    std::string unbroken = "licence text";
   };
 
   /// Where the screens of one load stand.
@@ -119,6 +121,8 @@ class AcceptanceDialog {
     const LineList* prompt = nullptr;  ///< The prompt of the screen.
   };
 
+  /// Says on the error stream that `text` could not be broken (23).
+  void sayBreakFailed(const std::string& text);
   /// Loads the licence text and breaks it and the prompts; false with
   /// `texts.failure` set when the text is missing or cannot be broken.
   bool loadScreens(ScreenTexts& texts);

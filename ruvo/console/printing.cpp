@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <unicode/ustdio.h>
 
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "file_descriptor.h"
 #include "license_context.h"
 #include "option_state.h"
 #include "text_breaking.h"
@@ -51,10 +53,12 @@ std::string temporaryFileName(const char* languageCode) {
 // planted link or file is never written through.
 icu::LocalUFILEPointer createTemporaryFile(const std::string& name) {
   remove(name.c_str());
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  FileDescriptor fd(open(name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0644));
   icu::LocalUFILEPointer file;
-  if (fd >= 0)
-    file = adoptTextFile(fd, "w", nullptr);
+  if (fd.valid())
+    file = adoptTextFile(std::move(fd), "w", nullptr);
   if (file.isNull()) {
     debugLine("Unable to create file " + name);
     return file;

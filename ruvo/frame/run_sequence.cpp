@@ -8,12 +8,16 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "acceptance_dialog.h"
 #include "answer_source.h"
 #include "diagnostics.h"
+#include "file_result.h"
 #include "license_context.h"
 #include "options.h"
+#include "status_recording.h"
 
 namespace {
 
@@ -46,6 +50,74 @@ int runDialog(LicenseContext& context, const StreamAttachment& streams) {
   return runAcceptanceDialog(context);
 }
 
+// Writes the one standard-error line that explains a failure of the run.
+void explain(const std::string& line) {
+  std::cerr << "ruvo: " << line << std::endl;
+}
+
+// The line of a record that could not be written.
+std::string recordFailureLine(const FileResult& failure,
+                              const std::string& licenseDir) {
+  if (failure.path() == licenseDir &&
+      (failure.error() == ELOOP || failure.error() == ENOTDIR))
+    return licenseDir +
+           " is not a directory (a link or a file stands there); the "
+           "acceptance was not recorded";
+  return failure.describe() + "; the acceptance was not recorded";
+}
+
+// The status path made and probed; on failure the code and its line.
+bool prepareStatusPath(const StatusRecord& record, int& result) {
+  FileResult prepared = record.prepare(result);
+  if (prepared)
+    return true;
+  explain(prepared.describe() + (result == resultStatusPathUncreatable
+                                     ? "; the status directory cannot be made"
+                                     : "; no file can be made in the status "
+                                       "directory"));
+  return false;
+}
+
+// True when an acceptance is on record; a status file that is there but
+// cannot be read ends the run with 15 after its line, since taking it for
+// no record would ask again for an acceptance that is on record.
+bool hasValidStatus(const StatusRecord& record, int& result) {
+  FileResult unreadable;
+  StatusFinding finding = record.find(unreadable);
+  if (finding == StatusFinding::unreadable) {
+    explain(unreadable.describe());
+    debugLine("Unable to read status file ", unreadable.path(),
+              ", errno = ", unreadable.error());
+    result = resultRecordingFailed;
+  }
+  return finding == StatusFinding::accepted;
+}
+
+// True when every licence file of the set is there; else one line for
+// each that is not.
+bool checkLicenseFiles(LicenseContext& context) {
+  std::vector<FileResult> missing;
+  if (context.checkLicenseFiles(missing))
+    return true;
+  for (const FileResult& file : missing)
+    explain(file.describe());
+  return false;
+}
+
+// Records the acceptance: 9, or 15 after the line of what failed. A master
+// path that could not be written is said, and changes nothing.
+int writeStatus(const LicenseContext& context, const StatusRecord& record) {
+  FileResult masterFailure;
+  FileResult written = record.write(masterFailure);
+  if (!masterFailure)
+    explain("warning: " + masterFailure.describe() +
+            "; the master path holds no record of this acceptance");
+  if (written)
+    return resultAccepted;
+  explain(recordFailureLine(written, context.getLicenseDir()));
+  return resultRecordingFailed;
+}
+
 // Steps that need the context: everything between a successful parse and
 // the exit line. The context lives exactly as long as this call.
 int runWithContext(const StreamAttachment& streams) {
@@ -55,23 +127,24 @@ int runWithContext(const StreamAttachment& streams) {
   if (!setlangArg.empty())
     context.setLocale(icu::Locale(setlangArg.c_str()));
 
+  const StatusRecord record = context.statusRecord();
   int result = 0;
-  if (!context.prepareStatusPath(result))
+  if (!prepareStatusPath(record, result))
     return result;
 
   if (statusPreset)
     result = resultPreset;
-  else if (context.hasValidStatus(result))
+  else if (hasValidStatus(record, result))
     result = resultAccepted;
   else if (result != 0)
     return result;
-  else if (!context.checkLicenseFiles())
+  else if (!checkLicenseFiles(context))
     result = resultLicenseMissing;
   else
     result = runDialog(context, streams);
 
   if (result == resultAccepted || result == resultPreset)
-    result = context.writeStatus() ? resultAccepted : resultRecordingFailed;
+    result = writeStatus(context, record);
   return result;
 }
 

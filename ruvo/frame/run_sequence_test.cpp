@@ -319,3 +319,85 @@ TEST(StandardInput, ClassifiedByItsFileType) {
 }
 
 }  // namespace
+
+// Every failure of a run says in one line on standard error which path
+// failed and why, with diagnostics off and with them in a file; standard
+// output and the exit code stay what they were.
+TEST(FailureLines, EachNamesThePathAndTheReason) {
+  TempDir dir;
+  const std::string licenses = dir.file("licenses");
+  mkdir(licenses.c_str(), 0755);
+  ASSERT_TRUE(testing_support::writeLicenseSet3(licenses));
+  const std::string lacking = dir.file("lacking");
+  mkdir(lacking.c_str(), 0755);
+  ASSERT_TRUE(testing_support::writeLicenseSet3(lacking));
+  ASSERT_EQ(0, unlink((lacking + "/LI_de").c_str()));
+  const std::string empty = dir.file("empty");
+  mkdir(empty.c_str(), 0755);
+  ASSERT_TRUE(testing_support::writeLicenseSet3(
+      empty, [](const std::string&) { return std::string(); },
+      [](const std::string&) { return std::string(); }));
+  const std::string file = dir.file("file");
+  ASSERT_TRUE(testing_support::writeFile(file, "x"));
+  const std::string exitLine = "Exited with: ";
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+    std::string line;
+  } cases[] = {
+      {"a missing licence directory under -t 5",
+       {"-l", dir.file("none"), "-s", dir.file("s1"), "-t", "5"},
+       15,
+       exitLine + "15\n",
+       dir.file("none") + "/LA_cs is missing: No such file or directory; "
+                          "the acceptance was not recorded"},
+      {"a missing LI file",
+       {"-l", lacking, "-s", dir.file("s2")},
+       11,
+       "Error: License agreement file missing. Aborted.\n" + exitLine + "11\n",
+       lacking + "/LI_de is missing: No such file or directory"},
+      {"a status path where no file can be made",
+       {"-l", licenses, "-s", "/proc/self", "-t", "5"},
+       21,
+       exitLine + "21\n",
+       "cannot create /proc/self/status.dat: No such file or directory; no "
+       "file can be made in the status directory"},
+      {"a status path below a file",
+       {"-l", licenses, "-s", file + "/status", "-t", "5"},
+       20,
+       exitLine + "20\n",
+       "cannot create the directory " + file +
+           "/status: Not a directory; the status directory cannot be made"},
+      {"an empty licence",
+       {"-l", empty, "-s", dir.file("s3"), "-setlang", "en"},
+       23,
+       exitLine + "23\n",
+       "cannot break the licence text into display lines for the locale en; "
+       "the licence agreement cannot be shown"},
+      {"a master path through a file",
+       {"-l", licenses, "-s", dir.file("s4"), "-m", file + "/master", "-t",
+        "5"},
+       9,
+       "",
+       "warning: cannot create the directory " + file +
+           "/master: Not a directory; the master path holds no record of "
+           "this acceptance"},
+  };
+  for (const Case& c : cases) {
+    for (bool diagnostics : {false, true}) {
+      std::vector<std::string> args = {"-langset", "3"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      RunOptions options = testing_support::unattendedRun();
+      if (diagnostics)
+        options.env["RUVO_DEBUG"] = dir.file("debug");
+      RunResult result = runRuvoProgram(args, options);
+      EXPECT_EQ(c.code, result.exitCode) << c.what;
+      EXPECT_EQ(c.out, result.out) << c.what;
+      EXPECT_EQ("ruvo: " + c.line + "\n", result.err)
+          << c.what << (diagnostics ? ", diagnostics on" : "");
+    }
+  }
+}

@@ -23,14 +23,24 @@ namespace {
 // another writer that drew the same 48 random bits.
 const int nameAttempts = 16;
 
-// fsync, with EINTR retried. A file system that cannot sync a directory
-// (EINVAL) offers no stronger guarantee to wait for, so that is no error.
-bool syncDescriptor(int fd, bool isDirectory) {
+// fsync, with EINTR retried; 0 or the errno of the failure.
+int fsyncRetried(int fd) {
   int rc;
   do {
     rc = fsync(fd);
   } while (rc != 0 && errno == EINTR);
-  return rc == 0 || (isDirectory && errno == EINVAL);
+  return rc == 0 ? 0 : errno;
+}
+
+// Puts the data of the open file `fd` on stable storage; 0 or the errno.
+int syncFileData(int fd) { return fsyncRetried(fd); }
+
+// Puts the entries of the open directory `fd` on stable storage; 0 or the
+// errno. A file system that cannot sync a directory (EINVAL) offers no
+// stronger guarantee to wait for, so that is no error.
+int syncDirectoryEntries(int fd) {
+  int error = fsyncRetried(fd);
+  return error == EINVAL ? 0 : error;
 }
 
 // Random hex digits of a temporary name.
@@ -44,8 +54,9 @@ const char* const fileSystemSyncName = "status.dat";
 
 // Syncs the file system of the directory `dirFd` through a file made in it
 // for the purpose and removed again at once: the directory may be written
-// and searched but not read, and a path descriptor cannot be synced.
-bool syncFileSystemOf(int dirFd) {
+// and searched but not read, and a path descriptor cannot be synced. 0 or
+// the errno of the failure.
+int syncFileSystemOf(int dirFd) {
   for (int attempt = 0; attempt < nameAttempts; ++attempt) {
     std::string name = temporaryNameFor(fileSystemSyncName);
     FileDescriptor fd(
@@ -54,148 +65,99 @@ bool syncFileSystemOf(int dirFd) {
     if (!fd.valid()) {
       if (errno == EEXIST)
         continue;
-      return false;
+      return errno;
     }
     // Removed before the sync, so that no power cut can leave it behind.
     if (unlinkat(dirFd, name.c_str(), 0) != 0)
-      return false;
+      return errno;
     int rc;
     do {
       rc = syncfs(fd.get());
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return rc == 0 ? 0 : errno;
   }
-  return false;
+  return EEXIST;
 }
 
 // The entry of a trusted link: the directory it names, reached from
 // `parent` for a relative target. The link is held while it is checked and
 // read, so that it cannot be swapped between the two.
-int openTrustedLink(int parent, const std::string& name) {
+FileDescriptor openTrustedLink(int parent, const std::string& name) {
   FileDescriptor link(
       openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (!link.valid() || fstat(link.get(), &st) != 0)
-    return -1;
+    return FileDescriptor();
   if (!S_ISLNK(st.st_mode)) {
     errno = ENOTDIR;
-    return -1;
+    return FileDescriptor();
   }
   // The rule of the kernel's protected links: only a link of root or of
   // the user who follows it is trusted to lead where it should.
   if (st.st_uid != 0 && st.st_uid != geteuid()) {
     errno = ELOOP;
-    return -1;
+    return FileDescriptor();
   }
   char target[PATH_MAX];
   ssize_t length = readlinkat(link.get(), "", target, sizeof target);
   if (length < 0)
-    return -1;
+    return FileDescriptor();
   if (static_cast<size_t>(length) >= sizeof target) {
     errno = ENAMETOOLONG;
-    return -1;
+    return FileDescriptor();
   }
   target[length] = '\0';
-  return openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return FileDescriptor(
+      openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0)
-    ::close(fd_);
-}
-
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
-    : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0)
-      ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-bool FileDescriptor::close() {
-  if (fd_ < 0)
-    return true;
-  int fd = fd_;
-  fd_ = -1;
-  // Linux releases the descriptor even when close fails, so it is never
-  // retried; EINTR then still means the data went where it was going.
-  return ::close(fd) == 0 || errno == EINTR;
-}
-
-bool Directory::open(const std::string& path) {
+FileResult Directory::open(const std::string& path) {
   path_ = path;
   fd_ = FileDescriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  return fd_.valid();
+  if (!fd_.valid())
+    return FileResult::openFailed(path, errno);
+  return FileResult();
 }
 
-bool Directory::openBeneath(const Directory& parent, const std::string& name,
-                            bool create) {
+FileResult Directory::openBeneath(const Directory& parent,
+                                  const std::string& name, Creation creation) {
   path_ = parent.pathOf(name);
   bool made = false;
-  if (create) {
+  if (creation == Creation::createIfMissing) {
     if (mkdirat(parent.fd(), name.c_str(), directoryMode) == 0)
       made = true;
     else if (errno != EEXIST)
-      return false;
+      return FileResult("create the directory", path_, errno);
   }
   fd_ = FileDescriptor(openat(parent.fd(), name.c_str(),
                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   // A link there gives ENOTDIR.
   if (!fd_.valid() && errno == ENOTDIR)
-    fd_ = FileDescriptor(openTrustedLink(parent.fd(), name));
+    fd_ = openTrustedLink(parent.fd(), name);
   if (!fd_.valid())
-    return false;
+    return FileResult::openFailed(path_, errno);
   // A directory that is not yet recorded in its parent may vanish with a
   // power cut, and everything written into it with it.
-  return !made || parent.sync();
+  return made ? parent.sync() : FileResult();
 }
 
-bool Directory::sync() const {
+FileResult Directory::sync() const {
   FileDescriptor readable(
       openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (readable.valid())
-    return syncDescriptor(readable.get(), true);
   // A directory one may write into but not list: the entries written are
   // put on stable storage with the rest of its file system.
-  return errno == EACCES && syncFileSystemOf(fd_.get());
+  int error = readable.valid()  ? syncDirectoryEntries(readable.get())
+              : errno == EACCES ? syncFileSystemOf(fd_.get())
+                                : errno;
+  if (error != 0)
+    return FileResult("sync the directory", path_, error);
+  return FileResult();
 }
 
 std::string Directory::pathOf(const std::string& name) const {
   return path_ + "/" + name;
-}
-
-FileDescriptor openRegularFileAt(int dirFd, const std::string& name) {
-  InputState state;
-  return openRegularFileAt(dirFd, name, state);
-}
-
-FileDescriptor openRegularFileAt(int dirFd, const std::string& name,
-                                 InputState& state) {
-  FileDescriptor fd(openat(dirFd, name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) {
-    state = inputStateAfter(errno);
-    return fd;
-  }
-  struct stat st;
-  if (fstat(fd.get(), &st) != 0) {
-    int error = errno;
-    fd.close();
-    errno = error;
-    state = InputState::failed;
-    return fd;
-  }
-  state = S_ISREG(st.st_mode) ? InputState::opened : InputState::absent;
-  return state == InputState::opened ? std::move(fd) : FileDescriptor();
 }
 
 std::string temporaryNameFor(const std::string& name) {
@@ -233,15 +195,15 @@ bool isTemporaryNameOf(const std::string& entry, const std::string& name) {
 
 void removeAbandonedTemporaries(const Directory& directory,
                                 const std::vector<std::string>& names) {
-  int listing = openat(directory.fd(), ".",
-                       O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (listing < 0)
+  FileDescriptor listing(openat(
+      directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!listing.valid())
     return;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), closedir);
-  if (!dir) {
-    ::close(listing);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing.get()), closedir);
+  if (!dir)
     return;
-  }
+  // The stream owns the descriptor from here on.
+  listing.release();
   const time_t limit = time(nullptr) - abandonedAfterSeconds;
   while (const struct dirent* entry = readdir(dir.get())) {
     const std::string found = entry->d_name;
@@ -266,59 +228,60 @@ AtomicFile::~AtomicFile() {
   unlinkat(directory_.fd(), temporaryName_.c_str(), 0);
 }
 
-bool AtomicFile::fail() {
-  if (error_ == 0)
-    error_ = errno ? errno : EIO;
-  return false;
+FileResult AtomicFile::fail(const char* action, int error) {
+  if (failure_.ok())
+    failure_ = FileResult(action, path(), error);
+  return failure_;
 }
 
-bool AtomicFile::create() {
+FileResult AtomicFile::create() {
   for (int attempt = 0; attempt < nameAttempts; ++attempt) {
     std::string candidate = temporaryNameFor(name_);
-    int fd =
+    fd_ = FileDescriptor(
         openat(directory_.fd(), candidate.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
-    if (fd >= 0) {
-      fd_ = FileDescriptor(fd);
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
+    if (fd_.valid()) {
       temporaryName_ = candidate;
-      return true;
+      return FileResult();
     }
     if (errno != EEXIST)
       break;
   }
-  return fail();
+  return fail("create", errno);
 }
 
-bool AtomicFile::write(const char* data, size_t size) {
-  if (error_ != 0 || !fd_.valid())
-    return fail();
+FileResult AtomicFile::write(const char* data, size_t size) {
+  if (!failure_.ok())
+    return failure_;
+  if (!fd_.valid())
+    return fail("write", EBADF);
   while (size > 0) {
     ssize_t written = ::write(fd_.get(), data, size);
     if (written < 0) {
       if (errno == EINTR)
         continue;
-      return fail();
+      return fail("write", errno);
     }
-    if (written == 0) {
-      errno = EIO;
-      return fail();
-    }
+    if (written == 0)
+      return fail("write", EIO);
     data += written;
     size -= static_cast<size_t>(written);
   }
-  return true;
+  return FileResult();
 }
 
-bool AtomicFile::commit() {
-  if (error_ != 0 || !fd_.valid())
-    return fail();
-  if (!syncDescriptor(fd_.get(), false))
-    return fail();
+FileResult AtomicFile::commit() {
+  if (!failure_.ok())
+    return failure_;
+  if (!fd_.valid())
+    return fail("write", EBADF);
+  if (int error = syncFileData(fd_.get()))
+    return fail("write", error);
   if (!fd_.close())
-    return fail();
+    return fail("write", errno);
   if (renameat(directory_.fd(), temporaryName_.c_str(), directory_.fd(),
                name_.c_str()) != 0)
-    return fail();
+    return fail("replace", errno);
   committed_ = true;
-  return true;
+  return FileResult();
 }

@@ -1,5 +1,6 @@
-// Small file operations of ruvo: presence, directories, and text files in a
-// codepage read and written through ICU's file streams.
+// Text files in a codepage, read and written through ICU's file streams and
+// converters: the conversion of a text file into another codepage, the
+// counting and reading of a UTF-16 licence file.
 #ifndef RUVO_LICENSE_CODEPAGE_FILE_H_
 #define RUVO_LICENSE_CODEPAGE_FILE_H_
 
@@ -13,46 +14,19 @@
 #include <unicode/unistr.h>
 #include <unicode/ustdio.h>
 
-#include "input_state.h"
-
-/// What a reader finds at `path` (links followed): a regular file it could
-/// open, nothing to read, or a failure. A FIFO, a device or a directory is
-/// no text file, and asking never waits for a writer.
-InputState inputStateOf(const std::string& path);
-
-/// True when `path` is a regular file (links followed) that can be opened
-/// for reading.
-bool fileExists(const std::string& path);
-
-/// True when `path` names a FIFO (links followed). Its open would wait for
-/// the other end, so no text or status file is read from or written to one.
-bool isFifo(const std::string& path);
+#include "file_descriptor.h"
+#include "file_result.h"
 
 /// Opens the regular file `path` for reading in `codepage` (null: ICU's
-/// default); null when it cannot be opened or is not a regular file.
-icu::LocalUFILEPointer openTextInput(const std::string& path,
-                                     const char* codepage);
+/// default) into `file`; fails as absence when nothing readable is there.
+FileResult openTextInput(const std::string& path, const char* codepage,
+                         icu::LocalUFILEPointer& file);
 
 /// A stream in `codepage` (null: ICU's default) over the open descriptor
 /// `fd` with the C `mode` ("r", "w"); it owns the descriptor from here on,
 /// also when it could not be made (null then).
-icu::LocalUFILEPointer adoptTextFile(int fd, const char* mode,
+icu::LocalUFILEPointer adoptTextFile(FileDescriptor fd, const char* mode,
                                      const char* codepage);
-
-/// Opens `path` like openTextInput and tells, through `state`, an input
-/// that is simply not there from one that failed to open (no descriptors
-/// left, an I/O error): only the first may be left out.
-icu::LocalUFILEPointer openOptionalTextInput(const std::string& path,
-                                             const char* codepage,
-                                             InputState& state);
-
-/// True when the directory exists afterwards (made with mode 0755, its
-/// entry synced into the parent directory) or an entry of that name
-/// already existed.
-bool makeDirectory(const std::string& path);
-
-/// Makes every component of `path`; true when each was made or existed.
-bool makeDirectories(const std::string& path);
 
 /// Copies a text file unit by unit from one codepage into another; a null
 /// codepage means ICU's default. True when every unit was written.
@@ -65,14 +39,11 @@ bool countCharacters(const std::string& path, const std::string& codepage,
                      uint32_t& count);
 
 /// Appends the units of the text file `path` in `codepage` to `text`, up to
-/// its end or a U+FFFF, and sets `count` to their number; false (after the
+/// its end or a U+FFFF, and sets `count` to their number; fails (after the
 /// diagnostic; `text` may then hold part of the file) when the file cannot
 /// be opened or a read fails.
-bool appendTextFile(const std::string& path, const char* codepage,
-                    icu::UnicodeString& text, uint32_t& count);
-
-/// The size in bytes of the regular file `path`; 0 when it has none.
-uint64_t fileSize(const std::string& path);
+FileResult appendTextFile(const std::string& path, const char* codepage,
+                          icu::UnicodeString& text, uint32_t& count);
 
 /// Reads a UTF-16 licence file into `buffer`, storing at most `capacity`
 /// units; returns the number of units the file delivered (0 when it cannot
@@ -80,19 +51,17 @@ uint64_t fileSize(const std::string& path);
 uint32_t readLicenseFile(const std::string& path, UChar* buffer,
                          uint32_t capacity);
 
-/// Takes converted bytes; false stops the conversion.
-using ByteSink = std::function<bool(const char* bytes, size_t size)>;
+/// Takes converted bytes; a failure stops the conversion.
+using ByteSink = std::function<FileResult(const char* bytes, size_t size)>;
 
-/// Converts the units of `input`, up to its end or a U+FFFF (which ends a
-/// unit-by-unit read too), into the codepage of `converter` and hands the
-/// bytes to `sink` in blocks. A character the codepage lacks and a lone
-/// surrogate become the converter's substitute. True when the input was
-/// read to its end and every byte was taken (readFailed tells a failed read
-/// from a refusing sink); the converter is reset afterwards either way.
-bool convertUnits(UFILE* input, UConverter* converter, const ByteSink& sink);
-
-/// True when a read of `file` failed: an I/O error, not the end of the file.
-bool readFailed(UFILE* file);
+/// Converts the units of `input` (read from `inputPath`), up to its end or
+/// a U+FFFF (which ends a unit-by-unit read too), into the codepage of
+/// `converter` and hands the bytes to `sink` in blocks. A character the
+/// codepage lacks and a lone surrogate become the converter's substitute.
+/// Fails with the failed read of the input or the sink's failure; the
+/// converter is reset afterwards either way.
+FileResult convertUnits(UFILE* input, const std::string& inputPath,
+                        UConverter* converter, const ByteSink& sink);
 
 /// The name of `converter`'s codepage as ICU reports it ("" when unknown).
 const char* codepageOf(UConverter* converter);

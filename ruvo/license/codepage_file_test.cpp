@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
+#include "file_result.h"
+#include "file_system.h"
 #include "test_support.h"
 
 using testing_support::ByteOrder;
@@ -114,7 +116,7 @@ TEST(CodepageFile, AReadErrorIsAFailureNotTheEndOfTheText) {
   // A regular file whose first read fails with EIO: the process's own memory
   // at address 0, which is never mapped.
   const std::string failing = "/proc/self/mem";
-  ASSERT_EQ(InputState::opened, inputStateOf(failing));
+  ASSERT_TRUE(findRegularFile(failing).ok());
   TempDir dir;
   DebugCapture debug;
   uint32_t count = 7;
@@ -135,7 +137,16 @@ TEST(CodepageFile, AReadErrorIsAFailureNotTheEndOfTheText) {
             debug.text().find("DEBUG: Unable to read input file " + failing));
 }
 
-TEST(InputState, OnlyAbsenceIsAbsent) {
+// How an input turned out: opened, not there, or there but failed.
+enum class Found { opened, absent, failed };
+
+Found foundBy(const FileResult& result) {
+  if (result.ok())
+    return Found::opened;
+  return result.isAbsence() ? Found::absent : Found::failed;
+}
+
+TEST(FileResult, OnlyAbsenceIsAbsent) {
   TempDir dir;
   writeFile(dir.file("file"), "x");
   ASSERT_EQ(0, symlink("nowhere", dir.file("dangling").c_str()));
@@ -143,23 +154,25 @@ TEST(InputState, OnlyAbsenceIsAbsent) {
   ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0644));
   struct Case {
     std::string path;
-    InputState state;
+    Found state;
   } cases[] = {
-      {dir.file("file"), InputState::opened},
-      {dir.file("missing"), InputState::absent},
-      {dir.file("dangling"), InputState::absent},
-      {dir.file("loop"), InputState::absent},
-      {dir.file("fifo"), InputState::absent},
-      {dir.path(), InputState::absent},
-      {dir.file("file/below"), InputState::absent},
-      {"/dev/null", InputState::absent},
+      {dir.file("file"), Found::opened},
+      {dir.file("missing"), Found::absent},
+      {dir.file("dangling"), Found::absent},
+      {dir.file("loop"), Found::absent},
+      {dir.file("fifo"), Found::absent},
+      {dir.path(), Found::absent},
+      {dir.file("file/below"), Found::absent},
+      {"/dev/null", Found::absent},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.state, inputStateOf(c.path)) << c.path;
+    EXPECT_EQ(c.state, foundBy(findRegularFile(c.path))) << c.path;
   for (int error : {EIO, EMFILE, ENFILE, ENOMEM})
-    EXPECT_EQ(InputState::failed, inputStateAfter(error)) << error;
+    EXPECT_EQ(Found::failed, foundBy(FileResult::openFailed("f", error)))
+        << error;
   for (int error : {ENOENT, EACCES, ELOOP, ENOTDIR})
-    EXPECT_EQ(InputState::absent, inputStateAfter(error)) << error;
+    EXPECT_EQ(Found::absent, foundBy(FileResult::openFailed("f", error)))
+        << error;
 }
 
 TEST(CodepageFile, ConversionIntoASingleByteCodepageSubstitutes) {

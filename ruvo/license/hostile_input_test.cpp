@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "codepage_file.h"
+#include "file_system.h"
 #include "license_context.h"
 #include "ruvo_fixture.h"
 #include "status_recording.h"

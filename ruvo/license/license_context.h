@@ -1,20 +1,22 @@
 // The central object of a run: where the licence files and the status live,
-// which languages are required, and the locale and messages of the run.
-// One object holds it all; its members are grouped by concept, and each
-// group is defined in a source of its own.
+// which languages are required, and the locale and messages of the run. The
+// licence documents and the record are concepts of their own; the context
+// hands them its paths and its set.
 #ifndef RUVO_LICENSE_LICENSE_CONTEXT_H_
 #define RUVO_LICENSE_LICENSE_CONTEXT_H_
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "file_result.h"
 #include "language_set.h"
 #include "resource.h"
-
-class Directory;
+#include "status_recording.h"
 
 /// Paths, language set, locale and resource of one run of ruvo.
 class LicenseContext {
@@ -57,6 +59,9 @@ class LicenseContext {
   /// True when every language of the set has its LA and LI files; else
   /// prints the abort line on standard output.
   bool checkLicenseFiles();
+  /// checkLicenseFiles, with the licence files that cannot be read in
+  /// `missing`, in the order of the set.
+  bool checkLicenseFiles(std::vector<FileResult>& missing);
   /// True when the terms of other parties exist.
   bool hasNonVenrothLicense();
   /// Loads agreement and information of the current language into `text`;
@@ -75,15 +80,15 @@ class LicenseContext {
 
   /// Records the master path of a group install.
   void setMasterPath(const std::string& path);
+  /// The record of this run, over its paths and its set.
+  StatusRecord statusRecord() const;
   /// Creates the status path and proves a file can be made in it (an
   /// existing regular status.dat there passes without the test); false with
   /// `result` set to 20 (not creatable) or 21 (not writable).
   bool prepareStatusPath(int& result);
-  /// True when a valid status.dat is on record (status path, then master).
-  /// False otherwise; `result` is then set to 15 when a status file is
-  /// there but cannot be read (after one line on standard error), and left
-  /// alone when there is simply no acceptance on record.
-  bool hasValidStatus(int& result);
+  /// True when a valid status.dat is on record (status path, then master);
+  /// a status file that is there but cannot be read is no acceptance.
+  bool hasValidStatus();
   /// Records an acceptance: master status, copies, then status.dat, each
   /// replaced atomically. True when the copies and the status.dat in
   /// licenseDir are in place on stable storage.
@@ -92,16 +97,6 @@ class LicenseContext {
   bool writeLicenseCopies();
 
  private:
-  // Licence documents.
-
-  /// licensePath + "/" + name.
-  std::string licenseFilePath(const std::string& name) const;
-
-  // Recording the acceptance.
-
-  /// writeLicenseCopies into the record directory already open.
-  bool writeLicenseCopiesIn(const Directory& record);
-
   std::string licensePath;
   std::string statusPath;
   std::string licenseDir;

@@ -1,17 +1,14 @@
-// The licence text files of the run: their presence for every language of
-// the set, and the loading of the current language's text.
 #include "license_documents.h"
 
 #include <errno.h>
 
 #include <initializer_list>
-#include <iostream>
 #include <limits>
 #include <utility>
 
 #include "codepage_file.h"
 #include "diagnostics.h"
-#include "license_context.h"
+#include "file_system.h"
 #include "option_state.h"
 
 const char* const agreementFileStem = "LA";
@@ -24,13 +21,18 @@ std::string languageFileName(const char* stem, const std::string& code) {
   return std::string(stem) + "_" + code;
 }
 
+std::string licenseFilePath(const std::string& licensePath,
+                            const std::string& name) {
+  return licensePath + pathSeparator() + name;
+}
+
 namespace {
 
 // Gives `text` room for the units of the files at `paths` ("" for none):
 // a UTF-16 file holds at most one unit per two bytes, and a malformed last
-// byte one more. False (after the diagnostic) when that much cannot be had.
-bool reserveFor(std::initializer_list<std::string> paths,
-                icu::UnicodeString& text) {
+// byte one more. Fails (after the diagnostic) when that much cannot be had.
+FileResult reserveFor(std::initializer_list<std::string> paths,
+                      icu::UnicodeString& text) {
   uint64_t units = 1;
   for (const std::string& path : paths) {
     if (!path.empty())
@@ -39,10 +41,10 @@ bool reserveFor(std::initializer_list<std::string> paths,
   if (units >= uint64_t(std::numeric_limits<int32_t>::max()) ||
       text.getBuffer(static_cast<int32_t>(units)) == nullptr) {
     debugLine("Unable to allocate licenseBuffer");
-    return false;
+    return FileResult("make room for", *paths.begin(), ENOMEM);
   }
   text.releaseBuffer(0);
-  return true;
+  return FileResult();
 }
 
 // A licence text ends at its first U+0000, as it did when it was handed on
@@ -56,92 +58,79 @@ void endAtFirstZero(icu::UnicodeString& text) {
 // Loads the files at `paths` ("" for none) one after the other into
 // `text`, which is changed only on success; `sizeLabel` begins the
 // diagnostic that counts the units read.
-bool loadTextFiles(std::initializer_list<std::string> paths,
-                   const char* sizeLabel, icu::UnicodeString& text) {
+FileResult loadTextFiles(std::initializer_list<std::string> paths,
+                         const char* sizeLabel, icu::UnicodeString& text) {
   icu::UnicodeString loaded;
-  if (!reserveFor(paths, loaded))
-    return false;
+  if (FileResult reserved = reserveFor(paths, loaded); !reserved)
+    return reserved;
   // Each file is read once, straight into the text.
   uint64_t units = 0;
   for (const std::string& path : paths) {
     if (path.empty())
       continue;
     uint32_t count = 0;
-    if (!appendTextFile(path, licenseCodepage, loaded, count))
-      return false;
+    if (FileResult read = appendTextFile(path, licenseCodepage, loaded, count);
+        !read)
+      return read;
     units += count;
   }
   debugLine(sizeLabel, units);
   endAtFirstZero(loaded);
   text = std::move(loaded);
-  return true;
+  return FileResult();
 }
 
 }  // namespace
 
-std::string LicenseContext::licenseFilePath(const std::string& name) const {
-  return licensePath + pathSeparator() + name;
-}
-
-bool LicenseContext::checkLanguageFiles(const std::string& code) {
-  bool present = true;
+std::vector<FileResult> missingLanguageFiles(const std::string& licensePath,
+                                             const std::string& code) {
+  std::vector<FileResult> missing;
   for (const char* stem : {agreementFileStem, informationFileStem}) {
-    std::string path = licenseFilePath(languageFileName(stem, code));
-    InputState state = inputStateOf(path);
-    if (state == InputState::absent)
+    std::string path =
+        licenseFilePath(licensePath, languageFileName(stem, code));
+    FileResult found = findRegularFile(path);
+    if (found)
+      continue;
+    if (found.isAbsence())
       debugLine("Missing license file " + path);
-    else if (state == InputState::failed)
-      debugLine("Unable to open license file ", path, ", errno = ", errno);
-    if (state != InputState::opened)
-      present = false;
+    else
+      debugLine("Unable to open license file ", path,
+                ", errno = ", found.error());
+    missing.push_back(found);
   }
-  return present;
+  return missing;
 }
 
-bool LicenseContext::checkLicenseFiles() {
-  bool present = true;
-  for (unsigned i = 0; i < getLanguageCount(); ++i) {
-    std::string code = getLanguageEntry(i)->code;
-    if (!checkLanguageFiles(code))
-      present = false;
-  }
-  if (!present)
-    std::cout << "Error: License agreement file missing. Aborted." << std::endl;
-  return present;
+bool hasNonVenrothLicense(const std::string& licensePath) {
+  return !findRegularFile(licenseFilePath(licensePath, nonVenrothFileName))
+              .isAbsence();
 }
 
-bool LicenseContext::hasNonVenrothLicense() {
-  // Terms that are there but fail to open are offered all the same, so that
-  // asking for them reports the failure instead of hiding them.
-  return inputStateOf(licenseFilePath(nonVenrothFileName)) !=
-         InputState::absent;
-}
-
-bool LicenseContext::getLicenseText(icu::UnicodeString& text) {
-  std::string code = resource->getLanguageCode();
+FileResult loadLicenseText(const std::string& licensePath,
+                           const std::string& code, icu::UnicodeString& text) {
   std::string agreementPath =
-      licenseFilePath(languageFileName(agreementFileStem, code));
+      licenseFilePath(licensePath, languageFileName(agreementFileStem, code));
   std::string informationPath =
-      licenseFilePath(languageFileName(informationFileStem, code));
-  InputState information = inputStateOf(informationPath);
-  InputState agreement = inputStateOf(agreementPath);
+      licenseFilePath(licensePath, languageFileName(informationFileStem, code));
+  FileResult information = findRegularFile(informationPath);
+  FileResult agreement = findRegularFile(agreementPath);
 
-  if (agreement == InputState::absent) {
+  if (agreement.isAbsence()) {
     debugLine("The LA file does not exist at " + agreementPath);
-    return false;
+    return agreement;
   }
   // Only an information file that is not there is left out: one that
   // failed to open would make the agreement shown shorter than the text.
-  if (information == InputState::failed) {
+  if (!information && !information.isAbsence()) {
     debugLine("Unable to open license file " + informationPath);
-    return false;
+    return information;
   }
-  return loadTextFiles(
-      {agreementPath, information == InputState::opened ? informationPath : ""},
-      "Total license text size is ", text);
+  return loadTextFiles({agreementPath, information ? informationPath : ""},
+                       "Total license text size is ", text);
 }
 
-bool LicenseContext::getNonVenrothLicenseText(icu::UnicodeString& text) {
-  return loadTextFiles({licenseFilePath(nonVenrothFileName)},
+FileResult loadNonVenrothLicenseText(const std::string& licensePath,
+                                     icu::UnicodeString& text) {
+  return loadTextFiles({licenseFilePath(licensePath, nonVenrothFileName)},
                        "Total non-Venroth license text size is ", text);
 }

@@ -8,18 +8,17 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <iostream>
 #include <istream>
 #include <set>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "file_system.h"
 #include "language_set.h"
-#include "license_context.h"
 #include "license_documents.h"
 #include "option_state.h"
 #include "result_codes.h"
@@ -75,18 +74,18 @@ bool noStatusAt(const std::string& path) {
 }
 
 // What the status file `name` in `dirFd` (at `path`, for messages) tells;
-// `error` receives the reason when it cannot be read.
+// `unreadable` receives the failure when it cannot be read.
 StatusFinding findStatusAt(int dirFd, const std::string& name,
-                           const std::string& path, int& error) {
+                           const std::string& path, FileResult& unreadable) {
   const std::string validLine =
       std::string(statusKey) + std::to_string(acceptedStatus);
-  InputState state;
-  FileDescriptor fd = openRegularFileAt(dirFd, name, state);
-  if (state == InputState::failed) {
-    error = errno;
+  FileDescriptor fd;
+  FileResult opened = openRegularFileAt(dirFd, name, path, fd);
+  if (!opened && !opened.isAbsence()) {
+    unreadable = FileResult("read", path, opened.error());
     return StatusFinding::unreadable;
   }
-  if (!fd.valid()) {
+  if (!opened) {
     noStatusAt(path);
     return StatusFinding::none;
   }
@@ -109,7 +108,7 @@ StatusFinding findStatusAt(int dirFd, const std::string& name,
   // A read that failed ends the stream like the end of the file; what was
   // read before it decides nothing.
   if (buffer.error() != 0) {
-    error = buffer.error();
+    unreadable = FileResult("read", path, buffer.error());
     return StatusFinding::unreadable;
   }
   if (validLine == std::string(line, length)) {
@@ -132,165 +131,115 @@ std::string statusFileText() {
          std::to_string(acceptedStatus) + "\n";
 }
 
-// Always false, after the diagnostic `message`; errno is left at `error`
-// for the closing line of the record, whatever the diagnostic did to it.
-bool failedWith(int error, const std::string& message) {
+// `failure`, after the diagnostic `message`.
+FileResult traced(const FileResult& failure, const std::string& message) {
   debugLine(message);
-  errno = error;
-  return false;
+  return failure;
 }
 
-// failedWith the first error of `file`.
-bool failed(const AtomicFile& file, const std::string& message) {
-  return failedWith(file.error(), message);
+// Puts the entries of `directory` on stable storage; fails after the
+// diagnostic.
+FileResult syncDirectory(const Directory& directory) {
+  FileResult synced = directory.sync();
+  if (!synced)
+    return traced(synced, "Unable to sync the directory " + directory.path());
+  return synced;
 }
 
-// Puts the entries of `directory` on stable storage; false (after the
-// diagnostic, errno kept) when that fails.
-bool syncDirectory(const Directory& directory) {
-  if (directory.sync())
-    return true;
-  int error = errno;
-  return failedWith(error, "Unable to sync the directory " + directory.path());
-}
-
-// Always false, after the diagnostic of a conversion into `copy` that
-// stopped: a failed read of `input` (at `inputPath`), which must never pass
-// for the end of the text, or else `writeMessage` with the copy's error.
-bool failedCopy(UFILE* input, const std::string& inputPath,
-                const AtomicFile& copy, const std::string& writeMessage) {
-  if (!readFailed(input))
-    return failed(copy, writeMessage);
-  int error = errno ? errno : EIO;
-  return failedWith(error, "Unable to read " + inputPath +
-                               ", errno = " + std::to_string(error));
-}
-
-// Converts the open UTF-16 `input` into `copy` in the default codepage.
-bool appendText(UFILE* input, UConverter* converter, AtomicFile& copy) {
-  return convertUnits(input, converter,
-                      [&copy](const char* bytes, size_t size) {
-                        return copy.write(bytes, size);
-                      });
-}
-
-// ICU's default codepage converter, or null (after the diagnostic) when
-// ICU cannot open it.
-icu::LocalUConverterPointer openDefaultConverter(const std::string& path) {
+// ICU's default codepage converter into `converter`; fails (after the
+// diagnostic) when ICU cannot open it.
+FileResult openDefaultConverter(const std::string& path,
+                                icu::LocalUConverterPointer& converter) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::LocalUConverterPointer converter(ucnv_open(nullptr, &status));
+  converter.adoptInstead(ucnv_open(nullptr, &status));
   if (U_FAILURE(status)) {
     debugLine("No converter for the default codepage to write " + path + ": " +
               u_errorName(status));
-    return icu::LocalUConverterPointer();
+    return FileResult("convert into", path, EINVAL);
   }
-  return converter;
+  return FileResult();
 }
 
-// Writes the copy of one language: its agreement followed by its
-// information, when that exists. Only an information file that is not
-// there is left out; one that cannot be opened fails the copy, so that a
-// copy is never silently shorter than the text.
-bool writeLanguageCopy(const Directory& directory, const std::string& name,
-                       const std::string& agreementPath,
-                       const std::string& informationPath) {
+// One input of a copy: a licence file, read as "UTF-16", of the kind named
+// in the diagnostics ("LA", "notices"); an optional part that is not there
+// is left out of the copy.
+struct CopyPart {
+  std::string path;
+  std::string kind;
+  bool optional;
+};
+
+// Writes the copy `name` in `directory`: its parts one after the other,
+// converted into the default codepage. Only a part that may be left out
+// and is not there is left out; one that cannot be opened fails the copy,
+// so that a copy is never silently shorter than the text, and a failed
+// read never passes for the end of a text.
+FileResult writeCopy(const Directory& directory, const std::string& name,
+                     const std::vector<CopyPart>& parts) {
   AtomicFile copy(directory, name);
   const std::string copyPath = copy.path();
-  icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
-  if (converter.isNull())
-    return false;
-  if (!copy.create())
-    return failed(copy, "Unable to create file " + copyPath);
+  icu::LocalUConverterPointer converter;
+  if (FileResult opened = openDefaultConverter(copyPath, converter); !opened)
+    return opened;
+  if (FileResult created = copy.create(); !created)
+    return traced(created, "Unable to create file " + copyPath);
   debugLine("creating output file ", copyPath, " in codepage ",
             codepageOf(converter.getAlias()));
-  struct Part {
-    const std::string& path;
-    const char* kind;
-    bool optional;
-  } parts[] = {{agreementPath, agreementFileStem, false},
-               {informationPath, informationFileStem, true}};
-  for (const Part& part : parts) {
-    InputState state = InputState::failed;
-    icu::LocalUFILEPointer input =
-        openOptionalTextInput(part.path, licenseCodepage, state);
-    if (state == InputState::absent && part.optional)
+  for (const CopyPart& part : parts) {
+    icu::LocalUFILEPointer input;
+    FileResult opened = openTextInput(part.path, licenseCodepage, input);
+    if (!opened && opened.isAbsence() && part.optional)
       continue;
-    if (input.isNull()) {
-      debugLine(std::string("Unable to open ") + part.kind + " file " +
-                part.path);
-      return false;
-    }
+    if (!opened)
+      return traced(opened,
+                    "Unable to open " + part.kind + " file " + part.path);
     debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
               codepageOf(input.getAlias()));
-    if (!appendText(input.getAlias(), converter.getAlias(), copy))
-      return failedCopy(
-          input.getAlias(), part.path, copy,
-          "Problems writing to " + copyPath + " with " + part.path);
+    FileResult converted =
+        convertUnits(input.getAlias(), part.path, converter.getAlias(),
+                     [&copy](const char* bytes, size_t size) {
+                       return copy.write(bytes, size);
+                     });
+    if (converted.path() == part.path)
+      return traced(converted, "Unable to read " + part.path + ", errno = " +
+                                   std::to_string(converted.error()));
+    if (!converted)
+      return traced(converted,
+                    "Problems writing to " + copyPath + " with " + part.path);
   }
-  if (!copy.commit())
-    return failed(copy, "Problems writing to " + copyPath);
-  return true;
+  if (FileResult committed = copy.commit(); !committed)
+    return traced(committed, "Problems writing to " + copyPath);
+  return FileResult();
 }
 
-// Writes the copy of a file that is the same for every language, when the
-// licence set has it; `copied` tells whether it did.
-bool writeSharedCopy(const Directory& directory, const std::string& name,
-                     const std::string& inputPath, bool& copied) {
-  copied = false;
-  InputState state = InputState::failed;
-  icu::LocalUFILEPointer input =
-      openOptionalTextInput(inputPath, licenseCodepage, state);
-  if (state == InputState::absent)
-    return true;
-  AtomicFile copy(directory, name);
-  const std::string copyPath = copy.path();
-  if (input.isNull()) {
-    debugLine("Unable to open input file " + inputPath + " in codepage " +
-              licenseCodepage);
-    return false;
-  }
-  icu::LocalUConverterPointer converter = openDefaultConverter(copyPath);
-  if (converter.isNull())
-    return false;
-  if (!copy.create())
-    return failed(copy,
-                  "Unable to open output file " + copyPath + " in codepage ");
-  traceConversion(inputPath, input.getAlias(), copyPath, converter.getAlias());
-  if (!appendText(input.getAlias(), converter.getAlias(), copy))
-    return failedCopy(input.getAlias(), inputPath, copy,
-                      "Problems writing to " + copyPath);
-  if (!copy.commit())
-    return failed(copy, "Problems writing to " + copyPath);
-  copied = true;
-  return true;
+// Opens the status path as given and the record directory beneath it; a
+// link standing in its place is followed only when root or the running
+// user owns it. Quiet: a record that is not there is no failure here.
+FileResult openRecordDirectory(const std::string& statusPath, Directory& status,
+                               Directory& record) {
+  FileResult opened = status.open(statusPath);
+  if (!opened)
+    return opened;
+  return record.openBeneath(status, licenseDirName, Creation::openExisting);
 }
 
 // Makes the record directory with every missing component of its path and
 // opens it, as openRecordDirectory does. The trace names each component,
 // the way makeDirectories of the whole path would.
-bool createRecordDirectory(const std::string& statusPath, Directory& status,
-                           Directory& record) {
-  if (!makeDirectories(statusPath) || !status.open(statusPath))
-    return false;
+FileResult createRecordDirectory(const std::string& statusPath,
+                                 Directory& status, Directory& record) {
+  if (FileResult made = makeDirectories(statusPath); !made)
+    return made;
+  if (FileResult opened = status.open(statusPath); !opened)
+    return opened;
   const std::string path = status.pathOf(licenseDirName);
   debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
-  if (record.openBeneath(status, licenseDirName, true))
-    return true;
-  int error = errno;
-  return failedWith(error, "Unable to open the directory " + path +
-                               ", errno = " + std::to_string(error));
-}
-
-// Opens the status path as given and the record directory beneath it, or
-// with `create` makes them first (createRecordDirectory); a link standing
-// in its place is followed only when root or the running user owns it.
-// Quiet without `create`: a record that is not there is no failure.
-bool openRecordDirectory(const std::string& statusPath, bool create,
-                         Directory& status, Directory& record) {
-  if (create)
-    return createRecordDirectory(statusPath, status, record);
-  return status.open(statusPath) &&
-         record.openBeneath(status, licenseDirName, false);
+  FileResult opened =
+      record.openBeneath(status, licenseDirName, Creation::createIfMissing);
+  if (!opened)
+    return traced(opened, "Unable to open the directory " + path +
+                              ", errno = " + std::to_string(opened.error()));
+  return opened;
 }
 
 // The name of the copy of the language `entry`.
@@ -300,13 +249,13 @@ std::string copyNameOf(const LanguageEntry& entry) {
 
 // Removes the copy `name` from `record`, where one of an earlier record may
 // stand. A name that holds a directory is no copy and stays.
-bool removeCopy(const Directory& record, const std::string& name) {
+FileResult removeCopy(const Directory& record, const std::string& name) {
   if (unlinkat(record.fd(), name.c_str(), 0) == 0 || errno == ENOENT ||
       errno == EISDIR)
-    return true;
-  int error = errno;
-  return failedWith(error, "Unable to remove " + record.pathOf(name) +
-                               ", errno = " + std::to_string(error));
+    return FileResult();
+  FileResult removed("remove", record.pathOf(name), errno);
+  return traced(removed, "Unable to remove " + removed.path() +
+                             ", errno = " + std::to_string(removed.error()));
 }
 
 // Every name of a file this program writes into a record directory.
@@ -323,185 +272,191 @@ std::vector<std::string> recordFileNames() {
 }  // namespace
 
 bool isValidStatusFile(const std::string& path) {
-  int error = 0;
-  return findStatusAt(AT_FDCWD, path, path, error) == StatusFinding::accepted;
+  FileResult unreadable;
+  return findStatusAt(AT_FDCWD, path, path, unreadable) ==
+         StatusFinding::accepted;
 }
 
 StatusFinding findStatusIn(const Directory& directory, const std::string& name,
-                           int& error) {
-  return findStatusAt(directory.fd(), name, directory.pathOf(name), error);
+                           FileResult& unreadable) {
+  return findStatusAt(directory.fd(), name, directory.pathOf(name), unreadable);
 }
 
-bool writeStatusFile(const Directory& directory) {
+FileResult writeStatusFile(const Directory& directory) {
   AtomicFile file(directory, statusFileName);
-  if (!file.create())
-    return failed(file, "Unable to open output file " + file.path());
+  if (FileResult created = file.create(); !created)
+    return traced(created, "Unable to open output file " + file.path());
   const std::string text = statusFileText();
-  if (!file.write(text.data(), text.size()) || !file.commit())
-    return failed(file, "Problems writing to " + file.path());
+  FileResult written = file.write(text.data(), text.size());
+  if (written)
+    written = file.commit();
+  if (!written)
+    return traced(written, "Problems writing to " + file.path());
   return syncDirectory(directory);
 }
 
-void LicenseContext::setMasterPath(const std::string& path) {
-  masterPath = path;
-  hasMasterPath = true;
-}
+StatusRecord::StatusRecord(const std::string& licensePath,
+                           const std::string& statusPath, int languageSet,
+                           std::optional<std::string> masterPath)
+    : licensePath_(licensePath),
+      statusPath_(statusPath),
+      licenseDir_(statusPath + pathSeparator() + licenseDirName),
+      languageSet_(languageSet),
+      masterPath_(std::move(masterPath)) {}
 
-bool LicenseContext::prepareStatusPath(int& result) {
-  if (!makeDirectories(statusPath)) {
+FileResult StatusRecord::prepare(int& result) const {
+  if (FileResult made = makeDirectories(statusPath_); !made) {
     result = resultStatusPathUncreatable;
-    return false;
+    return made;
   }
   Directory status;
-  if (!status.open(statusPath)) {
+  if (FileResult opened = status.open(statusPath_); !opened) {
     result = resultStatusPathUnwritable;
-    return false;
+    return opened;
   }
   // An earlier status file proves nothing about writing, but it is what a
   // read-only status directory of a finished install looks like. Only a
   // regular file counts, and a link at its name is not followed.
-  if (openRegularFileAt(status.fd(), statusFileName).valid())
-    return true;
+  FileDescriptor earlier;
+  if (openRegularFileAt(status.fd(), statusFileName,
+                        status.pathOf(statusFileName), earlier))
+    return FileResult();
   // The probe is created exclusively under a name of its own, the way the
   // record's files are, so it proves what the record needs and can neither
   // follow a planted link nor meet a name that is taken. It goes again when
   // it is destroyed.
   AtomicFile probe(status, statusFileName);
-  if (!probe.create()) {
+  if (FileResult created = probe.create(); !created) {
     result = resultStatusPathUnwritable;
-    return false;
+    return created;
   }
-  return true;
+  return FileResult();
 }
 
 namespace {
 
-// The finding of a status file, as hasValidStatus reports it: true for an
-// acceptance; a file that is there but cannot be read ends the run with
-// 15 after one line on standard error, since taking it for no record would
-// ask again for an acceptance that is on record.
-bool reportFinding(StatusFinding finding, const std::string& path, int error,
-                   int& result) {
-  if (finding == StatusFinding::unreadable) {
-    std::cerr << "ruvo: cannot read " << path << ": " << std::strerror(error)
-              << std::endl;
-    debugLine("Unable to read status file ", path, ", errno = ", error);
-    result = resultRecordingFailed;
+// What the status file of `directory` tells, where `opened` says how the
+// open of the directory went: a directory that is not there holds no
+// record; any other failure leaves its record unknown, and the status file
+// at `statusPath` unreadable.
+StatusFinding findStatusBeneath(const FileResult& opened,
+                                const Directory& directory,
+                                const std::string& statusPath,
+                                FileResult& unreadable) {
+  if (opened)
+    return findStatusIn(directory, statusFileName, unreadable);
+  if (opened.isAbsence()) {
+    noStatusAt(statusPath);
+    return StatusFinding::none;
   }
-  return finding == StatusFinding::accepted;
-}
-
-// A directory that could not be opened holds no record when nothing is
-// there; any other failure leaves its record unknown.
-StatusFinding findingOfDirectory(int error) {
-  return inputStateAfter(error) == InputState::absent
-             ? StatusFinding::none
-             : StatusFinding::unreadable;
+  unreadable = FileResult("read", statusPath, opened.error());
+  return StatusFinding::unreadable;
 }
 
 }  // namespace
 
-bool LicenseContext::hasValidStatus(int& result) {
-  const std::string recordStatus =
-      licenseDir + pathSeparator() + statusFileName;
+StatusFinding StatusRecord::find(FileResult& unreadable) const {
   Directory status, record;
-  int error = 0;
-  StatusFinding finding;
-  if (openRecordDirectory(statusPath, false, status, record)) {
-    finding = findStatusIn(record, statusFileName, error);
-  } else {
-    error = errno;
-    finding = findingOfDirectory(error);
-    if (finding == StatusFinding::none)
-      noStatusAt(recordStatus);
-  }
-  if (finding != StatusFinding::none || !hasMasterPath)
-    return reportFinding(finding, recordStatus, error, result);
-  const std::string masterStatus =
-      masterPath + pathSeparator() + statusFileName;
+  StatusFinding finding = findStatusBeneath(
+      openRecordDirectory(statusPath_, status, record), record,
+      licenseDir_ + pathSeparator() + statusFileName, unreadable);
+  if (finding != StatusFinding::none || !masterPath_)
+    return finding;
   Directory master;
-  if (master.open(masterPath)) {
-    finding = findStatusIn(master, statusFileName, error);
-  } else {
-    error = errno;
-    finding = findingOfDirectory(error);
-    if (finding == StatusFinding::none)
-      noStatusAt(masterStatus);
-  }
-  return reportFinding(finding, masterStatus, error, result);
+  return findStatusBeneath(master.open(*masterPath_), master,
+                           *masterPath_ + pathSeparator() + statusFileName,
+                           unreadable);
 }
 
-bool LicenseContext::writeLicenseCopies() {
+FileResult StatusRecord::writeLicenseCopies() const {
   Directory status, record;
-  if (!openRecordDirectory(statusPath, true, status, record))
-    return false;
+  if (FileResult opened = createRecordDirectory(statusPath_, status, record);
+      !opened)
+    return opened;
   return writeLicenseCopiesIn(record);
 }
 
-bool LicenseContext::writeLicenseCopiesIn(const Directory& record) {
+FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record) const {
   debugLine("Writing license files...");
   std::set<std::string> written;
-  for (unsigned i = 0; i < getLanguageCount(); ++i) {
-    const LanguageEntry* entry = getLanguageEntry(i);
-    if (!writeLanguageCopy(
-            record, copyNameOf(*entry),
-            licenseFilePath(languageFileName(agreementFileStem, entry->code)),
-            licenseFilePath(
-                languageFileName(informationFileStem, entry->code))))
-      return false;
-    written.insert(copyNameOf(*entry));
+  for (unsigned i = 0; i < getLanguageCount(languageSet_); ++i) {
+    const LanguageEntry* entry = getLanguageEntry(languageSet_, i);
+    const std::string copyName = copyNameOf(*entry);
+    FileResult copied = writeCopy(
+        record, copyName,
+        {{licenseFilePath(licensePath_,
+                          languageFileName(agreementFileStem, entry->code)),
+          agreementFileStem, false},
+         {licenseFilePath(licensePath_,
+                          languageFileName(informationFileStem, entry->code)),
+          informationFileStem, true}});
+    if (!copied)
+      return copied;
+    written.insert(copyName);
   }
   for (const char* name : {nonVenrothFileName, noticesFileName}) {
-    bool copied = false;
-    if (!writeSharedCopy(record, std::string(name) + copyExtension,
-                         licenseFilePath(name), copied))
-      return false;
-    if (copied)
-      written.insert(std::string(name) + copyExtension);
+    const std::string inputPath = licenseFilePath(licensePath_, name);
+    const std::string copyName = std::string(name) + copyExtension;
+    // A shared text that the licence set lacks has no copy at all.
+    FileResult found = findRegularFile(inputPath);
+    if (!found && found.isAbsence())
+      continue;
+    if (FileResult copied =
+            writeCopy(record, copyName, {{inputPath, name, false}});
+        !copied)
+      return copied;
+    written.insert(copyName);
   }
   // The record shows what was accepted and nothing more: copies of an
   // earlier, larger set or of texts this set lacks go before the status
   // that vouches for the set.
   for (const std::string& name : recordFileNames()) {
-    if (name != statusFileName && written.count(name) == 0 &&
-        !removeCopy(record, name))
-      return false;
+    if (name == statusFileName || written.count(name) != 0)
+      continue;
+    if (FileResult removed = removeCopy(record, name); !removed)
+      return removed;
   }
   // The copies must be on record before the status that vouches for them.
   return syncDirectory(record);
 }
 
-bool LicenseContext::writeStatus() {
+FileResult StatusRecord::writeMasterStatus(Directory& master) const {
+  if (FileResult made = makeDirectories(*masterPath_); !made)
+    return made;
+  if (FileResult opened = master.open(*masterPath_); !opened)
+    return opened;
+  return writeStatusFile(master);
+}
+
+FileResult StatusRecord::write(FileResult& masterFailure) const {
   // A link of another user or a file in place of the record directory ends
   // the run before anything at all is written, the master status included;
   // a record directory that is not there yet is made below.
   Directory status, record;
-  if (!openRecordDirectory(statusPath, false, status, record) &&
-      errno != ENOENT) {
-    int error = errno;
-    if (error == ELOOP || error == ENOTDIR)
-      std::cerr << "ruvo: " << licenseDir
-                << " is not a directory (a link or a file stands there); "
-                   "the acceptance was not recorded"
-                << std::endl;
-    debugLine("Problem writing status files, errno = ", error);
-    return false;
+  FileResult existing = openRecordDirectory(statusPath_, status, record);
+  if (!existing && existing.error() != ENOENT) {
+    debugLine("Problem writing status files, errno = ", existing.error());
+    return existing;
   }
   Directory master;
   bool masterWritten = false;
-  if (hasMasterPath) {
-    std::string masterStatus = masterPath + pathSeparator() + statusFileName;
-    masterWritten = makeDirectories(masterPath) && master.open(masterPath) &&
-                    writeStatusFile(master);
+  if (masterPath_) {
+    std::string masterStatus = *masterPath_ + pathSeparator() + statusFileName;
+    masterFailure = writeMasterStatus(master);
+    masterWritten = masterFailure.ok();
     if (masterWritten)
       debugLine("Master status.dat written successfully to " + masterStatus);
     else
       debugLine("Unable to write the master status.dat to " + masterStatus);
   }
-  if (!openRecordDirectory(statusPath, true, status, record) ||
-      !writeLicenseCopiesIn(record) || !writeStatusFile(record)) {
-    debugLine("Problem writing status files, errno = ", errno);
-    return false;
+  FileResult written = createRecordDirectory(statusPath_, status, record);
+  if (written)
+    written = writeLicenseCopiesIn(record);
+  if (written)
+    written = writeStatusFile(record);
+  if (!written) {
+    debugLine("Problem writing status files, errno = ", written.error());
+    return written;
   }
   debugLine("All status and license files written successfully");
   // What runs killed before their rename left behind, once the record
@@ -510,5 +465,5 @@ bool LicenseContext::writeStatus() {
   removeAbandonedTemporaries(status, {statusFileName});
   if (masterWritten)
     removeAbandonedTemporaries(master, {statusFileName});
-  return true;
+  return FileResult();
 }

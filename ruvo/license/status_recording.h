@@ -1,8 +1,12 @@
-// The record of an acceptance: status.dat and the text copies beside it.
+// The record of an acceptance: status.dat and the text copies beside it,
+// under the status path and, for a group install, the master path.
 #ifndef RUVO_LICENSE_STATUS_RECORDING_H_
 #define RUVO_LICENSE_STATUS_RECORDING_H_
 
+#include <optional>
 #include <string>
+
+#include "file_result.h"
 
 class Directory;
 
@@ -23,13 +27,56 @@ bool isValidStatusFile(const std::string& path);
 enum class StatusFinding { accepted, none, unreadable };
 
 /// The finding of the entry `name` of `directory`, by the rule of
-/// isValidStatusFile; `error` receives the errno when it is unreadable.
+/// isValidStatusFile; `unreadable` receives the failure when it is so.
 StatusFinding findStatusIn(const Directory& directory, const std::string& name,
-                           int& error);
+                           FileResult& unreadable);
 
 /// Replaces status.dat in `directory` with a "#" date line and "Status=9",
-/// atomically, and syncs the directory. True when the new file is in place
-/// on stable storage; otherwise whatever stood there is left as it was.
-bool writeStatusFile(const Directory& directory);
+/// atomically, and syncs the directory. Success when the new file is in
+/// place on stable storage; otherwise whatever stood there is left as it
+/// was.
+FileResult writeStatusFile(const Directory& directory);
+
+/// The record of one run: the status path and its `license` directory, the
+/// master path of a group install, and the copies of the licence texts of
+/// every language of the set. It probes, reads and writes; each file it
+/// writes is replaced whole.
+class StatusRecord {
+ public:
+  /// The record of the licence files in `licensePath` for the languages of
+  /// `languageSet`, under `statusPath` and, when given, `masterPath`.
+  StatusRecord(const std::string& licensePath, const std::string& statusPath,
+               int languageSet, std::optional<std::string> masterPath);
+
+  /// Creates the status path and proves a file can be made in it (an
+  /// existing regular status.dat there passes without the test); fails with
+  /// `result` set to 20 (not creatable) or 21 (not writable).
+  FileResult prepare(int& result) const;
+  /// What is on record: the status path's status.dat, then the master's.
+  /// A status file that is there but cannot be read is unreadable, with
+  /// the failure in `unreadable`.
+  StatusFinding find(FileResult& unreadable) const;
+  /// Records an acceptance: master status, copies, then status.dat, each
+  /// replaced atomically. Success when the copies and the status.dat in the
+  /// record directory are on stable storage; a master status that could not
+  /// be written leaves its failure in `masterFailure` and changes nothing
+  /// else.
+  FileResult write(FileResult& masterFailure) const;
+  /// Writes the text copies of every language of the set into the record
+  /// directory, making it first when it is missing.
+  FileResult writeLicenseCopies() const;
+
+ private:
+  /// writeLicenseCopies into the record directory already open.
+  FileResult writeLicenseCopiesIn(const Directory& record) const;
+  /// Makes the master path and replaces its status.dat.
+  FileResult writeMasterStatus(Directory& master) const;
+
+  std::string licensePath_;
+  std::string statusPath_;
+  std::string licenseDir_;
+  int languageSet_;
+  std::optional<std::string> masterPath_;
+};
 
 #endif  // RUVO_LICENSE_STATUS_RECORDING_H_

@@ -1,0 +1,39 @@
+#include "file_descriptor.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int FileDescriptor::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+bool FileDescriptor::close() {
+  if (fd_ < 0)
+    return true;
+  int fd = release();
+  // Linux releases the descriptor even when close fails, so it is never
+  // retried; EINTR then still means the data went where it was going.
+  return ::close(fd) == 0 || errno == EINTR;
+}

@@ -1,0 +1,35 @@
+// A file descriptor owned by an object, so that no path of a function can
+// leave one open.
+#ifndef RUVO_LICENSE_FILE_DESCRIPTOR_H_
+#define RUVO_LICENSE_FILE_DESCRIPTOR_H_
+
+/// A file descriptor owned by the object, closed on destruction.
+class FileDescriptor {
+ public:
+  /// Holds no descriptor.
+  FileDescriptor() = default;
+  /// Takes ownership of `fd` (-1 for none).
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  /// Closes the descriptor, if any.
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  /// Takes over the descriptor of `other`.
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  /// Closes the held descriptor and takes over the one of `other`.
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+
+  /// The descriptor, -1 when none is held.
+  int get() const { return fd_; }
+  /// True when a descriptor is held.
+  bool valid() const { return fd_ >= 0; }
+  /// Hands the descriptor to the caller, who closes it from now on.
+  int release();
+  /// Closes the descriptor now; true when the close reported no error.
+  bool close();
+
+ private:
+  int fd_ = -1;
+};
+
+#endif  // RUVO_LICENSE_FILE_DESCRIPTOR_H_
