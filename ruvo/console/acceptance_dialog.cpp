@@ -21,6 +21,7 @@
 #include "result_codes.h"
 #include "screen_layout.h"
 #include "terminal_geometry.h"
+#include "text_breaking.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ bool AcceptanceDialog::breakLicense(ScreenTexts& texts) {
   texts.license =
       LazyLines::start(context.getLocale(), texts.licenseText, terminalWidth);
   if (texts.license && breakTraceOn())
-    texts.license->hasLine(SIZE_MAX);
+    texts.license->breakAll();
   if (!texts.license || texts.license->failed()) {
     debugLine("Failed breakText for ", licenseTextName);
     texts.failure = resultBreakFailed;

@@ -13,8 +13,9 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "lazy_lines.h"
+#include "line_list.h"
 #include "screen_layout.h"
-#include "text_breaking.h"
 
 class LicenseContext;
 

@@ -1,0 +1,395 @@
+#include "line_list.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+const UChar lineFeed = 0x000A;
+
+// A growable array of plain values in memory from malloc, grown with
+// realloc, so that a large array moves by remapping its pages instead of
+// copying them, and running out of memory is a false result.
+template <typename T>
+class PlainArray {
+ public:
+  size_t size() const { return count; }
+  T& operator[](size_t index) { return values.get()[index]; }
+  const T& operator[](size_t index) const { return values.get()[index]; }
+  // Makes room for `more` values beyond size(); false when memory ran out,
+  // the values unchanged.
+  bool reserveMore(size_t more);
+  // Appends `value` into room made by reserveMore.
+  void pushReserved(T value) { values.get()[count++] = value; }
+  // Appends `added` values into room made by reserveMore and returns where
+  // they go, for the caller to fill.
+  T* appendReserved(size_t added) {
+    T* at = values.get() + count;
+    count += added;
+    return at;
+  }
+  // Gives back the room beyond size().
+  void shrink();
+
+ private:
+  struct Release {
+    void operator()(T* pointer) const { std::free(pointer); }
+  };
+  std::unique_ptr<T, Release> values;
+  size_t count = 0;
+  size_t capacity = 0;
+};
+
+template <typename T>
+bool PlainArray<T>::reserveMore(size_t more) {
+  static_assert(std::is_trivially_copyable<T>::value,
+                "moved by realloc, so copied bytewise");
+  if (more <= capacity - count)
+    return true;
+  const size_t most = std::numeric_limits<size_t>::max() / sizeof(T);
+  if (more > most - count)
+    return false;
+  // Doubling keeps the cost of growth linear; the start keeps small lists
+  // (a prompt) in one small block.
+  size_t grown = std::max<size_t>(capacity <= most / 2 ? capacity * 2 : most,
+                                  std::max<size_t>(count + more, 16));
+  void* moved = std::realloc(values.get(), grown * sizeof(T));
+  if (!moved)
+    return false;
+  values.release();
+  values.reset(static_cast<T*>(moved));
+  capacity = grown;
+  return true;
+}
+
+template <typename T>
+void PlainArray<T>::shrink() {
+  if (count == capacity)
+    return;
+  if (count == 0) {
+    values.reset();
+    capacity = 0;
+    return;
+  }
+  // Shrinking in place may still fail; the larger block then stays.
+  void* moved = std::realloc(values.get(), count * sizeof(T));
+  if (!moved)
+    return;
+  values.release();
+  values.reset(static_cast<T*>(moved));
+  capacity = count;
+}
+
+// Which array of offsets a group uses, in the top bits of its slot.
+const uint32_t slotFormatShift = 30;
+const uint32_t slotPlaceMask = (1u << slotFormatShift) - 1;
+enum OffsetFormat : uint32_t { oneByte = 0, twoBytes = 1, fourBytes = 2 };
+
+}  // namespace
+
+// The positions where the lines begin, and behind them where the last one
+// ends. Full groups of them are stored as offsets from the group's first
+// position, in as few bytes as the group's span allows; the positions of
+// the last group wait in `pending` until it is full. Beside them one bit a
+// line, 64 lines to a word: set when the line's line feed is appended
+// behind its range rather than held in it.
+class LineList::Positions {
+ public:
+  // True once the first position, the start of the first line, is known.
+  bool started() const { return pendingCount != 0; }
+  // Takes `at` as the start of the first line.
+  void start(uint32_t at) {
+    pending[0] = at;
+    pendingCount = 1;
+  }
+  // Where the last line ends (where the first begins while there is none).
+  uint32_t last() const { return pending[pendingCount - 1]; }
+  // Adds the end of line `line`, the next line after the last; false when
+  // memory ran out, nothing added.
+  bool add(size_t line, uint32_t to, bool appendedLineFeed);
+  // The position of line start `index`.
+  uint32_t at(size_t index) const;
+  // True when line `line` had its line feed appended.
+  bool appendedLineFeed(size_t line) const;
+  // Gives back the room beyond the positions held.
+  void compact();
+
+ private:
+  // Where a group of positions begins, and in which array its offsets from
+  // there lie: the top two bits name the array (one, two or four bytes an
+  // offset), the rest is the group's place in it.
+  struct Group {
+    uint32_t base;
+    uint32_t slot;
+  };
+
+  static constexpr size_t groupSize = 64;
+
+  bool makeRoom();
+  bool flushGroup();
+
+  PlainArray<Group> groups;
+  PlainArray<uint8_t> offsets8;
+  PlainArray<uint16_t> offsets16;
+  PlainArray<uint32_t> offsets32;
+  PlainArray<uint64_t> appendedLineFeeds;
+  uint32_t pending[groupSize];
+  size_t pendingCount = 0;
+  // The bits of the lines behind the last full word.
+  uint64_t pendingLineFeeds = 0;
+};
+
+// Runs for every line a breaking finds, so it stays small: the group is
+// stored away only once it is full.
+inline bool LineList::Positions::add(size_t line, uint32_t to,
+                                     bool appendedLineFeed) {
+  if (pendingCount == groupSize && !makeRoom())
+    return false;
+  const size_t bit = line % 64;
+  pendingLineFeeds |= static_cast<uint64_t>(appendedLineFeed) << bit;
+  if (bit == 63) {
+    appendedLineFeeds.pushReserved(pendingLineFeeds);
+    pendingLineFeeds = 0;
+  }
+  pending[pendingCount++] = to;
+  return true;
+}
+
+bool LineList::Positions::appendedLineFeed(size_t line) const {
+  size_t word = line / 64;
+  uint64_t bits = word < appendedLineFeeds.size() ? appendedLineFeeds[word]
+                                                  : pendingLineFeeds;
+  return (bits >> (line % 64) & 1) != 0;
+}
+
+uint32_t LineList::Positions::at(size_t index) const {
+  size_t group = index / groupSize;
+  size_t member = index % groupSize;
+  if (group == groups.size())
+    return pending[member];
+  const Group& found = groups[group];
+  size_t place = (found.slot & slotPlaceMask) * groupSize + member;
+  switch (found.slot >> slotFormatShift) {
+    case oneByte:
+      return found.base + offsets8[place];
+    case twoBytes:
+      return found.base + offsets16[place];
+    default:
+      return found.base + offsets32[place];
+  }
+}
+
+// Room for the next line: its position follows a full group, and its bit
+// fills a word, at the same line, since the positions begin with the start
+// of the first line. The word first, as a group once flushed stays so.
+bool LineList::Positions::makeRoom() {
+  static_assert(groupSize == 64, "a group's lines fill one word of bits");
+  return appendedLineFeeds.reserveMore(1) && flushGroup();
+}
+
+// A full group leaves `pending` for the array of the narrowest offsets that
+// hold its span: a run of empty or very short lines takes one byte a line,
+// lines of up to a terminal's width two.
+bool LineList::Positions::flushGroup() {
+  const uint32_t base = pending[0];
+  const uint32_t span = pending[groupSize - 1] - base;
+  if (!groups.reserveMore(1))
+    return false;
+  uint32_t format;
+  size_t place;
+  if (span <= std::numeric_limits<uint8_t>::max()) {
+    format = oneByte;
+    place = offsets8.size() / groupSize;
+    if (!offsets8.reserveMore(groupSize))
+      return false;
+    // Made apart and copied: bytes written through a pointer might be any
+    // object, `pending` among them, which would keep the loop from running
+    // on vectors.
+    uint8_t offsets[groupSize];
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = static_cast<uint8_t>(pending[i] - base);
+    memcpy(offsets8.appendReserved(groupSize), offsets, sizeof offsets);
+  } else if (span <= std::numeric_limits<uint16_t>::max()) {
+    format = twoBytes;
+    place = offsets16.size() / groupSize;
+    if (!offsets16.reserveMore(groupSize))
+      return false;
+    uint16_t* offsets = offsets16.appendReserved(groupSize);
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = static_cast<uint16_t>(pending[i] - base);
+  } else {
+    format = fourBytes;
+    place = offsets32.size() / groupSize;
+    if (!offsets32.reserveMore(groupSize))
+      return false;
+    uint32_t* offsets = offsets32.appendReserved(groupSize);
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = pending[i] - base;
+  }
+  // Units are counted in 31 bits, so no array holds more groups than the
+  // place bits can name.
+  groups.pushReserved(
+      Group{base, format << slotFormatShift | static_cast<uint32_t>(place)});
+  pendingCount = 0;
+  return true;
+}
+
+void LineList::Positions::compact() {
+  groups.shrink();
+  offsets8.shrink();
+  offsets16.shrink();
+  offsets32.shrink();
+  appendedLineFeeds.shrink();
+}
+
+LineList::LineList() = default;
+
+LineList::LineList(LineList&& other) noexcept
+    : units(std::move(other.units)),
+      positions(std::move(other.positions)),
+      lineCount(other.lineCount),
+      unitCount(other.unitCount) {
+  other.clear();
+}
+
+LineList& LineList::operator=(LineList&& other) noexcept {
+  if (this != &other) {
+    units = std::move(other.units);
+    positions = std::move(other.positions);
+    lineCount = other.lineCount;
+    unitCount = other.unitCount;
+    other.clear();
+  }
+  return *this;
+}
+
+LineList::~LineList() = default;
+
+void LineList::clear() {
+  units.remove();
+  positions.reset();
+  lineCount = 0;
+  unitCount = 0;
+}
+
+bool LineList::shareUnits(const icu::UnicodeString& text) {
+  clear();
+  if (!text.isBogus()) {
+    units = text;
+    if (units.isBogus())
+      return false;
+  }
+  positions.reset(new (std::nothrow) Positions);
+  if (!positions) {
+    clear();
+    return false;
+  }
+  unitCount = units.length();
+  positions->start(0);
+  return true;
+}
+
+bool LineList::addRange(int32_t to, LineFeed lineFeed) {
+  if (!positions || !positions->started() || to < 0 ||
+      static_cast<uint32_t>(to) < positions->last() || to > unitCount)
+    return false;
+  if (!positions->add(lineCount, static_cast<uint32_t>(to),
+                      lineFeed == LineFeed::Appended))
+    return false;
+  ++lineCount;
+  return true;
+}
+
+bool LineList::push_back(const icu::UnicodeString& line) {
+  if (!positions) {
+    positions.reset(new (std::nothrow) Positions);
+    if (!positions) {
+      clear();
+      return false;
+    }
+    positions->start(static_cast<uint32_t>(units.length()));
+  }
+  const int32_t before = units.length();
+  if (line.length() > std::numeric_limits<int32_t>::max() - before) {
+    clear();
+    return false;
+  }
+  units.append(line);
+  unitCount = units.length();
+  // ICU leaves a string it could not grow bogus, its units lost.
+  if (units.isBogus() || !addRange(unitCount, LineFeed::InRange)) {
+    clear();
+    return false;
+  }
+  return true;
+}
+
+void LineList::compact() {
+  if (positions)
+    positions->compact();
+}
+
+int32_t LineList::startOf(size_t index) const {
+  if (lineCount == 0)
+    return 0;
+  return static_cast<int32_t>(
+      positions->at(index < lineCount ? index : lineCount));
+}
+
+size_t LineList::lineHolding(int32_t unit) const {
+  if (lineCount == 0 || startOf(lineCount) <= unit)
+    return lineCount;
+  // The last line that begins at or before the unit.
+  size_t low = 0, high = lineCount - 1;
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (startOf(middle) <= unit)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
+bool LineList::copyLine(size_t index, icu::UnicodeString& line) const {
+  // A string left bogus by an earlier failure takes no buffer until emptied.
+  if (line.isBogus())
+    line.remove();
+  if (index >= size()) {
+    line.remove();
+    return false;
+  }
+  const int32_t from = static_cast<int32_t>(positions->at(index));
+  const int32_t count = static_cast<int32_t>(positions->at(index + 1)) - from;
+  const int appended = positions->appendedLineFeed(index) ? 1 : 0;
+  // Written in place: at most one allocation, of the final size, and none
+  // at all once the buffer is large enough.
+  UChar* buffer = line.getBuffer(count + appended);
+  if (!buffer)
+    return false;
+  if (count > 0)
+    memcpy(buffer, units.getBuffer() + from, count * sizeof(UChar));
+  if (appended)
+    buffer[count] = lineFeed;
+  line.releaseBuffer(count + appended);
+  return true;
+}
+
+icu::UnicodeString LineList::operator[](size_t index) const {
+  icu::UnicodeString line;
+  copyLine(index, line);
+  return line;
+}
+
+icu::UnicodeString& LineList::const_iterator::operator*() const {
+  if (madeIndex != index) {
+    list->copyLine(index, line);
+    madeIndex = index;
+  }
+  return line;
+}
