@@ -92,31 +92,23 @@ enum OffsetFormat : uint32_t { oneByte = 0, twoBytes = 1, fourBytes = 2 };
 
 }  // namespace
 
-// The positions where the lines begin, and behind them where the last one
-// ends. Full groups of them are stored as offsets from the group's first
-// position, in as few bytes as the group's span allows; the positions of
-// the last group wait in `pending` until it is full. Beside them one bit a
-// line, 64 lines to a word: set when the line's line feed is appended
-// behind its range rather than held in it.
-class LineList::Positions {
+// The positions where the lines of the full groups begin, each group
+// stored as offsets from its first position in as few bytes as the group's
+// span allows, and the bits that tell their appended line feeds, 64 lines
+// to a word.
+class LineList::FullGroups {
  public:
-  // True once the first position, the start of the first line, is known.
-  bool started() const { return pendingCount != 0; }
-  // Takes `at` as the start of the first line.
-  void start(uint32_t at) {
-    pending[0] = at;
-    pendingCount = 1;
-  }
-  // Where the last line ends (where the first begins while there is none).
-  uint32_t last() const { return pending[pendingCount - 1]; }
-  // Adds the end of line `line`, the next line after the last; false when
-  // memory ran out, nothing added.
-  bool add(size_t line, uint32_t to, bool appendedLineFeed);
-  // The position of line start `index`.
-  uint32_t at(size_t index) const;
-  // True when line `line` had its line feed appended.
-  bool appendedLineFeed(size_t line) const;
-  // Gives back the room beyond the positions held.
+  // The number of full groups.
+  size_t size() const { return groups.size(); }
+  // Stores the `groupSize` positions from `positions` and the bits of the
+  // group's lines as the next group; false when memory ran out, nothing
+  // stored.
+  bool store(const uint32_t* positions, uint64_t lineFeeds);
+  // Position `member` of group `group`, below size().
+  uint32_t at(size_t group, size_t member) const;
+  // The bits of the lines of group `group`, below size().
+  uint64_t lineFeeds(size_t group) const { return appendedLineFeeds[group]; }
+  // Gives back the room beyond the groups held.
   void compact();
 
  private:
@@ -128,50 +120,63 @@ class LineList::Positions {
     uint32_t slot;
   };
 
-  static constexpr size_t groupSize = 64;
-
-  bool makeRoom();
-  bool flushGroup();
-
   PlainArray<Group> groups;
   PlainArray<uint8_t> offsets8;
   PlainArray<uint16_t> offsets16;
   PlainArray<uint32_t> offsets32;
   PlainArray<uint64_t> appendedLineFeeds;
-  uint32_t pending[groupSize];
-  size_t pendingCount = 0;
-  // The bits of the lines behind the last full word.
-  uint64_t pendingLineFeeds = 0;
 };
 
-// Runs for every line a breaking finds, so it stays small: the group is
-// stored away only once it is full.
-inline bool LineList::Positions::add(size_t line, uint32_t to,
-                                     bool appendedLineFeed) {
-  if (pendingCount == groupSize && !makeRoom())
+// A group goes to the array of the narrowest offsets that hold its span: a
+// run of empty or very short lines takes one byte a line, lines of up to a
+// terminal's width two. All room is made first, so that running out of
+// memory leaves every array as it was.
+bool LineList::FullGroups::store(const uint32_t* positions,
+                                 uint64_t lineFeeds) {
+  const uint32_t base = positions[0];
+  const uint32_t span = positions[groupSize - 1] - base;
+  if (!groups.reserveMore(1) || !appendedLineFeeds.reserveMore(1))
     return false;
-  const size_t bit = line % 64;
-  pendingLineFeeds |= static_cast<uint64_t>(appendedLineFeed) << bit;
-  if (bit == 63) {
-    appendedLineFeeds.pushReserved(pendingLineFeeds);
-    pendingLineFeeds = 0;
+  uint32_t format;
+  size_t place;
+  if (span <= std::numeric_limits<uint8_t>::max()) {
+    format = oneByte;
+    place = offsets8.size() / groupSize;
+    if (!offsets8.reserveMore(groupSize))
+      return false;
+    // Made apart and copied: bytes written through a pointer might be any
+    // object, `positions` among them, which would keep the loop from
+    // running on vectors.
+    uint8_t offsets[groupSize];
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = static_cast<uint8_t>(positions[i] - base);
+    memcpy(offsets8.appendReserved(groupSize), offsets, sizeof offsets);
+  } else if (span <= std::numeric_limits<uint16_t>::max()) {
+    format = twoBytes;
+    place = offsets16.size() / groupSize;
+    if (!offsets16.reserveMore(groupSize))
+      return false;
+    uint16_t* offsets = offsets16.appendReserved(groupSize);
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = static_cast<uint16_t>(positions[i] - base);
+  } else {
+    format = fourBytes;
+    place = offsets32.size() / groupSize;
+    if (!offsets32.reserveMore(groupSize))
+      return false;
+    uint32_t* offsets = offsets32.appendReserved(groupSize);
+    for (size_t i = 0; i < groupSize; ++i)
+      offsets[i] = positions[i] - base;
   }
-  pending[pendingCount++] = to;
+  // Units are counted in 31 bits, so no array holds more groups than the
+  // place bits can name.
+  groups.pushReserved(
+      Group{base, format << slotFormatShift | static_cast<uint32_t>(place)});
+  appendedLineFeeds.pushReserved(lineFeeds);
   return true;
 }
 
-bool LineList::Positions::appendedLineFeed(size_t line) const {
-  size_t word = line / 64;
-  uint64_t bits = word < appendedLineFeeds.size() ? appendedLineFeeds[word]
-                                                  : pendingLineFeeds;
-  return (bits >> (line % 64) & 1) != 0;
-}
-
-uint32_t LineList::Positions::at(size_t index) const {
-  size_t group = index / groupSize;
-  size_t member = index % groupSize;
-  if (group == groups.size())
-    return pending[member];
+uint32_t LineList::FullGroups::at(size_t group, size_t member) const {
   const Group& found = groups[group];
   size_t place = (found.slot & slotPlaceMask) * groupSize + member;
   switch (found.slot >> slotFormatShift) {
@@ -184,62 +189,7 @@ uint32_t LineList::Positions::at(size_t index) const {
   }
 }
 
-// Room for the next line: its position follows a full group, and its bit
-// fills a word, at the same line, since the positions begin with the start
-// of the first line. The word first, as a group once flushed stays so.
-bool LineList::Positions::makeRoom() {
-  static_assert(groupSize == 64, "a group's lines fill one word of bits");
-  return appendedLineFeeds.reserveMore(1) && flushGroup();
-}
-
-// A full group leaves `pending` for the array of the narrowest offsets that
-// hold its span: a run of empty or very short lines takes one byte a line,
-// lines of up to a terminal's width two.
-bool LineList::Positions::flushGroup() {
-  const uint32_t base = pending[0];
-  const uint32_t span = pending[groupSize - 1] - base;
-  if (!groups.reserveMore(1))
-    return false;
-  uint32_t format;
-  size_t place;
-  if (span <= std::numeric_limits<uint8_t>::max()) {
-    format = oneByte;
-    place = offsets8.size() / groupSize;
-    if (!offsets8.reserveMore(groupSize))
-      return false;
-    // Made apart and copied: bytes written through a pointer might be any
-    // object, `pending` among them, which would keep the loop from running
-    // on vectors.
-    uint8_t offsets[groupSize];
-    for (size_t i = 0; i < groupSize; ++i)
-      offsets[i] = static_cast<uint8_t>(pending[i] - base);
-    memcpy(offsets8.appendReserved(groupSize), offsets, sizeof offsets);
-  } else if (span <= std::numeric_limits<uint16_t>::max()) {
-    format = twoBytes;
-    place = offsets16.size() / groupSize;
-    if (!offsets16.reserveMore(groupSize))
-      return false;
-    uint16_t* offsets = offsets16.appendReserved(groupSize);
-    for (size_t i = 0; i < groupSize; ++i)
-      offsets[i] = static_cast<uint16_t>(pending[i] - base);
-  } else {
-    format = fourBytes;
-    place = offsets32.size() / groupSize;
-    if (!offsets32.reserveMore(groupSize))
-      return false;
-    uint32_t* offsets = offsets32.appendReserved(groupSize);
-    for (size_t i = 0; i < groupSize; ++i)
-      offsets[i] = pending[i] - base;
-  }
-  // Units are counted in 31 bits, so no array holds more groups than the
-  // place bits can name.
-  groups.pushReserved(
-      Group{base, format << slotFormatShift | static_cast<uint32_t>(place)});
-  pendingCount = 0;
-  return true;
-}
-
-void LineList::Positions::compact() {
+void LineList::FullGroups::compact() {
   groups.shrink();
   offsets8.shrink();
   offsets16.shrink();
@@ -249,18 +199,15 @@ void LineList::Positions::compact() {
 
 LineList::LineList() = default;
 
-LineList::LineList(LineList&& other) noexcept
-    : units(std::move(other.units)),
-      positions(std::move(other.positions)),
-      lineCount(other.lineCount),
-      unitCount(other.unitCount) {
-  other.clear();
-}
+LineList::LineList(LineList&& other) noexcept { *this = std::move(other); }
 
 LineList& LineList::operator=(LineList&& other) noexcept {
   if (this != &other) {
     units = std::move(other.units);
-    positions = std::move(other.positions);
+    fullGroups = std::move(other.fullGroups);
+    std::copy(other.pending, other.pending + other.pendingCount, pending);
+    pendingCount = other.pendingCount;
+    pendingLineFeeds = other.pendingLineFeeds;
     lineCount = other.lineCount;
     unitCount = other.unitCount;
     other.clear();
@@ -272,9 +219,49 @@ LineList::~LineList() = default;
 
 void LineList::clear() {
   units.remove();
-  positions.reset();
+  fullGroups.reset();
+  pendingCount = 0;
+  pendingLineFeeds = 0;
   lineCount = 0;
   unitCount = 0;
+}
+
+// The line's position follows a full group, and its bit fills the group's
+// word, at the same line, since the positions begin with the start of the
+// first line.
+bool LineList::addRangeBehindFullGroup(int32_t to, LineFeed lineFeed) {
+  static_assert(groupSize == 64, "a group's lines fill one word of bits");
+  if (!fullGroups) {
+    fullGroups.reset(new (std::nothrow) FullGroups);
+    if (!fullGroups)
+      return false;
+  }
+  const uint64_t lineFeeds =
+      pendingLineFeeds | static_cast<uint64_t>(lineFeed == LineFeed::Appended)
+                             << (groupSize - 1);
+  if (!fullGroups->store(pending, lineFeeds))
+    return false;
+  pending[0] = static_cast<uint32_t>(to);
+  pendingCount = 1;
+  pendingLineFeeds = 0;
+  ++lineCount;
+  return true;
+}
+
+bool LineList::appendedLineFeed(size_t line) const {
+  const size_t group = line / groupSize;
+  const uint64_t bits = fullGroups && group < fullGroups->size()
+                            ? fullGroups->lineFeeds(group)
+                            : pendingLineFeeds;
+  return (bits >> (line % groupSize) & 1) != 0;
+}
+
+uint32_t LineList::position(size_t index) const {
+  const size_t group = index / groupSize;
+  const size_t member = index % groupSize;
+  if (!fullGroups || group == fullGroups->size())
+    return pending[member];
+  return fullGroups->at(group, member);
 }
 
 bool LineList::shareUnits(const icu::UnicodeString& text) {
@@ -284,35 +271,16 @@ bool LineList::shareUnits(const icu::UnicodeString& text) {
     if (units.isBogus())
       return false;
   }
-  positions.reset(new (std::nothrow) Positions);
-  if (!positions) {
-    clear();
-    return false;
-  }
   unitCount = units.length();
-  positions->start(0);
-  return true;
-}
-
-bool LineList::addRange(int32_t to, LineFeed lineFeed) {
-  if (!positions || !positions->started() || to < 0 ||
-      static_cast<uint32_t>(to) < positions->last() || to > unitCount)
-    return false;
-  if (!positions->add(lineCount, static_cast<uint32_t>(to),
-                      lineFeed == LineFeed::Appended))
-    return false;
-  ++lineCount;
+  pending[0] = 0;
+  pendingCount = 1;
   return true;
 }
 
 bool LineList::push_back(const icu::UnicodeString& line) {
-  if (!positions) {
-    positions.reset(new (std::nothrow) Positions);
-    if (!positions) {
-      clear();
-      return false;
-    }
-    positions->start(static_cast<uint32_t>(units.length()));
+  if (pendingCount == 0) {
+    pending[0] = static_cast<uint32_t>(units.length());
+    pendingCount = 1;
   }
   const int32_t before = units.length();
   if (line.length() > std::numeric_limits<int32_t>::max() - before) {
@@ -330,15 +298,14 @@ bool LineList::push_back(const icu::UnicodeString& line) {
 }
 
 void LineList::compact() {
-  if (positions)
-    positions->compact();
+  if (fullGroups)
+    fullGroups->compact();
 }
 
 int32_t LineList::startOf(size_t index) const {
   if (lineCount == 0)
     return 0;
-  return static_cast<int32_t>(
-      positions->at(index < lineCount ? index : lineCount));
+  return static_cast<int32_t>(position(index < lineCount ? index : lineCount));
 }
 
 size_t LineList::lineHolding(int32_t unit) const {
@@ -364,9 +331,9 @@ bool LineList::copyLine(size_t index, icu::UnicodeString& line) const {
     line.remove();
     return false;
   }
-  const int32_t from = static_cast<int32_t>(positions->at(index));
-  const int32_t count = static_cast<int32_t>(positions->at(index + 1)) - from;
-  const int appended = positions->appendedLineFeed(index) ? 1 : 0;
+  const int32_t from = static_cast<int32_t>(position(index));
+  const int32_t count = static_cast<int32_t>(position(index + 1)) - from;
+  const int appended = appendedLineFeed(index) ? 1 : 0;
   // Written in place: at most one allocation, of the final size, and none
   // at all once the buffer is large enough.
   UChar* buffer = line.getBuffer(count + appended);

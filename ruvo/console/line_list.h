@@ -93,16 +93,29 @@ class LineList {
   void compact();
 
  private:
-  // Where the lines begin in `units` and which of them had their line feed
-  // appended, stored compactly; defined with the list's code.
-  class Positions;
+  // Lines are held in groups of this many: the positions of a full group
+  // go to the compact storage, those of the last one wait in `pending`.
+  static constexpr size_t groupSize = 64;
+  // The storage of the full groups; defined with the list's code.
+  class FullGroups;
 
+  bool addRangeBehindFullGroup(int32_t to, LineFeed lineFeed);
+  uint32_t position(size_t index) const;
+  bool appendedLineFeed(size_t line) const;
   void clear();
 
   // The code units the lines are ranges of.
   icu::UnicodeString units;
-  // Null until the list takes units or a line.
-  std::unique_ptr<Positions> positions;
+  // Null until a group is full.
+  std::unique_ptr<FullGroups> fullGroups;
+  // The positions in `units` where the lines of the last group begin, and
+  // behind them where the last line ends; none until the list takes units
+  // or a line.
+  uint32_t pending[groupSize];
+  size_t pendingCount = 0;
+  // One bit a line of the last group: set when the line's line feed is
+  // appended behind its range rather than held in it.
+  uint64_t pendingLineFeeds = 0;
   size_t lineCount = 0;
   // The length of `units`, kept apart for the checks of addRange.
   int32_t unitCount = 0;
@@ -161,6 +174,21 @@ class LineList::const_iterator {
   mutable icu::UnicodeString line;
   mutable size_t madeIndex = SIZE_MAX;
 };
+
+// Runs for every line a breaking finds, so it stays small and inline: only
+// a full group goes out of line.
+inline bool LineList::addRange(int32_t to, LineFeed lineFeed) {
+  if (pendingCount == 0 || to < 0 ||
+      static_cast<uint32_t>(to) < pending[pendingCount - 1] || to > unitCount)
+    return false;
+  if (pendingCount == groupSize)
+    return addRangeBehindFullGroup(to, lineFeed);
+  pendingLineFeeds |= static_cast<uint64_t>(lineFeed == LineFeed::Appended)
+                      << (lineCount % groupSize);
+  pending[pendingCount++] = static_cast<uint32_t>(to);
+  ++lineCount;
+  return true;
+}
 
 inline LineList::const_iterator LineList::begin() const {
   return const_iterator(this, 0);
