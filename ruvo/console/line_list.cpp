@@ -120,6 +120,13 @@ class LineList::FullGroups {
     uint32_t slot;
   };
 
+  // Appends the offsets of the group's positions from its first to
+  // `array` and sets `place` to the group's place there; false when memory
+  // ran out, nothing appended.
+  template <typename T>
+  static bool appendOffsets(PlainArray<T>& array, const uint32_t* positions,
+                            size_t& place);
+
   PlainArray<Group> groups;
   PlainArray<uint8_t> offsets8;
   PlainArray<uint16_t> offsets16;
@@ -139,40 +146,41 @@ bool LineList::FullGroups::store(const uint32_t* positions,
     return false;
   uint32_t format;
   size_t place;
+  bool stored;
   if (span <= std::numeric_limits<uint8_t>::max()) {
     format = oneByte;
-    place = offsets8.size() / groupSize;
-    if (!offsets8.reserveMore(groupSize))
-      return false;
-    // Made apart and copied: bytes written through a pointer might be any
-    // object, `positions` among them, which would keep the loop from
-    // running on vectors.
-    uint8_t offsets[groupSize];
-    for (size_t i = 0; i < groupSize; ++i)
-      offsets[i] = static_cast<uint8_t>(positions[i] - base);
-    memcpy(offsets8.appendReserved(groupSize), offsets, sizeof offsets);
+    stored = appendOffsets(offsets8, positions, place);
   } else if (span <= std::numeric_limits<uint16_t>::max()) {
     format = twoBytes;
-    place = offsets16.size() / groupSize;
-    if (!offsets16.reserveMore(groupSize))
-      return false;
-    uint16_t* offsets = offsets16.appendReserved(groupSize);
-    for (size_t i = 0; i < groupSize; ++i)
-      offsets[i] = static_cast<uint16_t>(positions[i] - base);
+    stored = appendOffsets(offsets16, positions, place);
   } else {
     format = fourBytes;
-    place = offsets32.size() / groupSize;
-    if (!offsets32.reserveMore(groupSize))
-      return false;
-    uint32_t* offsets = offsets32.appendReserved(groupSize);
-    for (size_t i = 0; i < groupSize; ++i)
-      offsets[i] = positions[i] - base;
+    stored = appendOffsets(offsets32, positions, place);
   }
+  if (!stored)
+    return false;
   // Units are counted in 31 bits, so no array holds more groups than the
   // place bits can name.
   groups.pushReserved(
       Group{base, format << slotFormatShift | static_cast<uint32_t>(place)});
   appendedLineFeeds.pushReserved(lineFeeds);
+  return true;
+}
+
+template <typename T>
+bool LineList::FullGroups::appendOffsets(PlainArray<T>& array,
+                                         const uint32_t* positions,
+                                         size_t& place) {
+  place = array.size() / groupSize;
+  if (!array.reserveMore(groupSize))
+    return false;
+  // Made apart and copied: bytes written through a pointer might be any
+  // object, `positions` among them, which would keep the loop from running
+  // on vectors.
+  T offsets[groupSize];
+  for (size_t i = 0; i < groupSize; ++i)
+    offsets[i] = static_cast<T>(positions[i] - positions[0]);
+  memcpy(array.appendReserved(groupSize), offsets, sizeof offsets);
   return true;
 }
 
