@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include <unicode/ustream.h>
 
@@ -22,6 +23,7 @@
 #include "result_codes.h"
 #include "screen_layout.h"
 #include "terminal_geometry.h"
+#include "text_breaking.h"
 
 namespace {
 
@@ -33,8 +35,11 @@ const char* const moreLine = "-- More, \"q\" to quit --";
 // The pager's prompt is its More line.
 const int moreLineRows = 1;
 
-// The licence in the diagnostics of a failed breaking.
+// The texts in the diagnostics of a failed breaking.
 const char* const licenseTextName = "license text";
+const char* const acceptTextName = "CLIACCMSG_KEY";
+const char* const choicesTextName = "CLICONTMSG_KEY";
+const char* const confirmTextName = "CLICFMMSG_KEY";
 
 const char* const endOfInputCause = "end of standard input";
 const char* const readErrorCause = "error reading standard input";
@@ -66,15 +71,6 @@ class BrokenPipeAsError {
   struct sigaction previous = {};
   bool restore = false;
 };
-
-// An answer whose number no choice has: no digits, or a number beyond an
-// int, which atoi would have wrapped into a choice.
-const int noChoice = 0;
-
-int choiceOf(const char* answer) {
-  int number = noChoice;
-  return readLeadingNumber(answer, number) ? number : noChoice;
-}
 
 void writeLines(std::ostream& out, const LineList& lines) {
   for (const icu::UnicodeString& line : lines)
@@ -171,14 +167,14 @@ bool AcceptanceDialog::loadScreens(ScreenTexts& texts) {
   // there and back, which replaces it, and a trace reads as the accept
   // message broken, the switches, then the choice prompt broken.
   texts.acceptText = context.getResource()->getAcceptMessage().unescape();
-  if (!breakPrompt(texts, texts.acceptText, "CLIACCMSG_KEY", texts.accept))
+  if (!breakPrompt(texts, texts.acceptText, acceptTextName, texts.accept))
     return false;
   texts.choicesText = buildChoicePrompt();
-  if (!breakPrompt(texts, texts.choicesText, "CLICONTMSG_KEY", texts.choices))
+  if (!breakPrompt(texts, texts.choicesText, choicesTextName, texts.choices))
     return false;
   texts.confirmText =
       context.getResource()->getConfirmDeclineMessage().unescape();
-  return breakPrompt(texts, texts.confirmText, "CLICFMMSG_KEY", texts.confirm);
+  return breakPrompt(texts, texts.confirmText, confirmTextName, texts.confirm);
 }
 
 bool AcceptanceDialog::breakLicense(ScreenTexts& texts) {
@@ -188,7 +184,7 @@ bool AcceptanceDialog::breakLicense(ScreenTexts& texts) {
   texts.license =
       LazyLines::start(context.getLocale(), texts.licenseText, terminalWidth);
   if (texts.license && breakTraceOn())
-    texts.license->hasLine(SIZE_MAX);
+    texts.license->breakAll();
   if (!texts.license || texts.license->failed()) {
     debugLine("Failed breakText for ", licenseTextName);
     texts.failure = resultBreakFailed;
@@ -275,10 +271,10 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
     writePromptRows(screen, paging);
     // A screen is put together first and written in one piece, so that a
     // tall terminal's filler rows do not each cost a write of their own.
-    sayIfTerminalTooSmall(texts, paging, false);
+    sayIfTerminalTooSmall(texts, paging, ScreenWritten::Not);
     if (!deliver(screen.str()))
       return Next::outputFailed;
-    sayIfTerminalTooSmall(texts, paging, true);
+    sayIfTerminalTooSmall(texts, paging, ScreenWritten::Yes);
     char answer[answerBufferSize];
     readInput(answer, sizeof answer);
     if (answersStopped())
@@ -287,7 +283,7 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(ScreenTexts& texts,
       paging.pageStart = paging.pageEnd;
       next = Next::showScreen;
     } else {
-      next = takeChoice(choiceOf(answer), texts, paging, result);
+      next = takeChoice(answerOf(answer), texts, paging, result);
     }
     if (next != Next::promptAgain && next != Next::showScreen)
       return next;
@@ -305,10 +301,10 @@ bool AcceptanceDialog::followWindow(ScreenTexts& texts, Paging& paging) {
     const int32_t first = texts.license->lines().startOf(paging.pageStart);
     texts.width = terminalWidth;
     if (!breakLicense(texts) ||
-        !breakPrompt(texts, texts.acceptText, "CLIACCMSG_KEY", texts.accept) ||
-        !breakPrompt(texts, texts.choicesText, "CLICONTMSG_KEY",
+        !breakPrompt(texts, texts.acceptText, acceptTextName, texts.accept) ||
+        !breakPrompt(texts, texts.choicesText, choicesTextName,
                      texts.choices) ||
-        !breakPrompt(texts, texts.confirmText, "CLICFMMSG_KEY", texts.confirm))
+        !breakPrompt(texts, texts.confirmText, confirmTextName, texts.confirm))
       return false;
     paging.pageStart = static_cast<int>(texts.license->lineHolding(first));
     if (texts.license->failed()) {
@@ -332,7 +328,7 @@ void AcceptanceDialog::layOutScreens(const ScreenTexts& texts, Paging& paging) {
 
 void AcceptanceDialog::sayIfTerminalTooSmall(const ScreenTexts& texts,
                                              const Paging& paging,
-                                             bool screenWritten) {
+                                             ScreenWritten screenWritten) {
   // Only a terminal the person can resize is worth the line: a size that
   // COLUMNS and LINES set is the installer's choice.
   if (!followsWindow() || terminalTooSmallSaid ||
@@ -344,7 +340,8 @@ void AcceptanceDialog::sayIfTerminalTooSmall(const ScreenTexts& texts,
   const int screenRows = paging.layout.textRows + paging.layout.gapRows +
                          paging.promptHeight +
                          (paging.layout.answerOnPromptRow ? 0 : 1);
-  if (screenWritten != (screenRows > terminalHeight))
+  const bool taller = screenRows > terminalHeight;
+  if ((screenWritten == ScreenWritten::Yes) != taller)
     return;
   terminalTooSmallSaid = true;
   sayTerminalTooSmall(texts, paging.promptHeight);
@@ -406,18 +403,31 @@ void AcceptanceDialog::writePromptRows(std::ostream& screen,
   writePrompt(screen, *paging.prompt, paging.layout.answerOnPromptRow);
 }
 
-AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
+AcceptanceDialog::Answer AcceptanceDialog::answerOf(const char* answer) {
+  // No digits, or a number beyond an int, which atoi would have wrapped
+  // into a choice, is no choice; the switch of takeChoice passes over any
+  // number that names none.
+  int number = 0;
+  return readLeadingNumber(answer, number) ? static_cast<Answer>(number)
+                                           : Answer::None;
+}
+
+bool AcceptanceDialog::isExactly(const char* answer, Answer expected) {
+  return std::to_string(static_cast<int>(expected)) == answer;
+}
+
+AcceptanceDialog::Next AcceptanceDialog::takeChoice(Answer answer,
                                                     ScreenTexts& texts,
                                                     Paging& paging,
                                                     int& result) {
-  switch (choice) {
-    case 1:
+  switch (answer) {
+    case Answer::Accept:
       debugLine("License Accepted");
       result = resultAccepted;
       return Next::decided;
-    case 2:
+    case Answer::Decline:
       return confirmDecline(*texts.confirm, result);
-    case 3:
+    case Answer::Print:
       // The screen went out whole before the answer was read, so the print
       // command's own output cannot overtake it.
       if (!printLicense(context)) {
@@ -425,13 +435,13 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(int choice,
         debugLine("Error printing LA");
       }
       return Next::promptAgain;
-    case 4:
+    case Answer::ReadNonVenrothTerms:
       if (!showNonVenrothTerms())
         return Next::promptAgain;
       return answersStopped() ? whyStopped() : Next::showScreen;
-    case 5:
+    case Answer::SwitchLanguage:
       return toggleLanguage() ? Next::languageSwitched : Next::promptAgain;
-    case 99:
+    case Answer::PreviousScreen:
       paging.pageStart = paging.pageStart < paging.layout.textRows
                              ? 0
                              : paging.pageStart - paging.layout.textRows;
@@ -455,12 +465,12 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
     readInput(confirmation, sizeof confirmation);
     if (answersStopped())
       return whyStopped();
-    if (strcmp(confirmation, "2") == 0) {
+    if (isExactly(confirmation, Answer::Decline)) {
       debugLine("License Rejected");
       result = resultDeclined;
       return Next::decided;
     }
-    if (strcmp(confirmation, "1") == 0) {
+    if (isExactly(confirmation, Answer::Accept)) {
       debugLine("License Accepted");
       result = resultAccepted;
       return Next::decided;

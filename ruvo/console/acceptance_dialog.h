@@ -13,8 +13,9 @@
 #include <unicode/unistr.h>
 
 #include "caller_file.h"
+#include "lazy_lines.h"
+#include "line_list.h"
 #include "screen_layout.h"
-#include "text_breaking.h"
 
 class LicenseContext;
 
@@ -84,6 +85,23 @@ class AcceptanceDialog {
   bool showNonVenrothTerms();
 
  private:
+  /// The numbered answers of the prompt, by the number the user types. An
+  /// answer without a number reads as None; any other number chooses
+  /// nothing either.
+  enum class Answer {
+    None = 0,                 ///< No choice: the prompt again.
+    Accept = 1,               ///< Accept the agreement.
+    Decline = 2,              ///< Decline it, after a confirmation.
+    Print = 3,                ///< Print the agreement.
+    ReadNonVenrothTerms = 4,  ///< Page through the non-Venroth terms.
+    SwitchLanguage = 5,       ///< Between the user's language and English.
+    PreviousScreen = 99,      ///< Back one screen.
+  };
+
+  /// Whether the screen has gone out yet, for the line about a terminal
+  /// too small for it.
+  enum class ScreenWritten { Not, Yes };
+
   /// What comes after an answer; the last four end the screens of a load.
   enum class Next {
     promptAgain,       ///< The same prompt, without the text again.
@@ -142,10 +160,10 @@ class AcceptanceDialog {
   /// size.
   void layOutScreens(const ScreenTexts& texts, Paging& paging);
   /// Once a run, when the dialog follows a window too small for a screen,
-  /// says so ahead of a screen that still fits (`screenWritten` false) or
-  /// behind one that does not (true).
+  /// says so ahead of a screen that still fits (ScreenWritten::Not) or
+  /// behind one that does not (ScreenWritten::Yes).
   void sayIfTerminalTooSmall(const ScreenTexts& texts, const Paging& paging,
-                             bool screenWritten);
+                             ScreenWritten screenWritten);
   /// Says on dialogErrors() how many rows and columns the dialog needs.
   void sayTerminalTooSmall(const ScreenTexts& texts, int promptHeight);
 
@@ -159,8 +177,14 @@ class AcceptanceDialog {
   /// The rows between the text and the answer: the gap, the filler rows
   /// that align the prompts, and the prompt.
   void writePromptRows(std::ostream& screen, const Paging& paging);
+  /// The numbered answer that `answer` reads as.
+  static Answer answerOf(const char* answer);
+  /// True when `answer` is exactly the number of `expected`, nothing
+  /// around it.
+  static bool isExactly(const char* answer, Answer expected);
   /// Acts on an answer that is not Enter.
-  Next takeChoice(int choice, ScreenTexts& texts, Paging& paging, int& result);
+  Next takeChoice(Answer answer, ScreenTexts& texts, Paging& paging,
+                  int& result);
   /// Asks until the user confirms the decline, accepts, or goes back.
   Next confirmDecline(const LineList& confirmLines, int& result);
   /// Writes the printer error message, broken to the terminal's width.

@@ -1,26 +1,20 @@
 #include "text_breaking_reference_test.h"
 
-#include <cstring>
 #include <sstream>
 
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
 #include <unicode/ustream.h>
 
+#include "display_width.h"
+
 namespace {
 
 const icu::UnicodeString lineFeed(static_cast<UChar>(0x000A));
 
-bool isWideLanguage(const icu::Locale& locale) {
-  const char* language = locale.getLanguage();
-  return strcmp(language, icu::Locale::getKorean().getLanguage()) == 0 ||
-         strcmp(language, icu::Locale::getJapanese().getLanguage()) == 0 ||
-         strcmp(language, icu::Locale::getChinese().getLanguage()) == 0 ||
-         strcmp(language, icu::Locale::getTraditionalChinese().getLanguage()) ==
-             0;
-}
-
-// Kept apart from the library's displayWidth so that a fault there shows.
+// Kept apart from the library's displayWidth so that a fault there shows;
+// which languages take two columns is the library's isWideLanguage, which
+// its own test holds against the language codes.
 int columns(bool wide, const icu::UnicodeString& text) {
   int width = 0;
   for (int i = 0; i < text.length(); ++i)

@@ -8,7 +8,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "text_breaking.h"
+#include "line_list.h"
 
 /// What the reference breaking produced.
 struct ReferenceBreak {
