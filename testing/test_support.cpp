@@ -18,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unicode/unistr.h>
+
 namespace testing_support {
 
 namespace {
@@ -116,6 +118,21 @@ bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << bytes;
   return static_cast<bool>(file);
+}
+
+bool writeUtf16File(const std::string& path, const std::string& utf8,
+                    ByteOrder order, bool withMark) {
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+  if (withMark)
+    text.insert(0, static_cast<char16_t>(0xFEFF));
+  std::string bytes;
+  for (int32_t i = 0; i < text.length(); ++i) {
+    char high = static_cast<char>(text.charAt(i) >> 8);
+    char low = static_cast<char>(text.charAt(i) & 0xFF);
+    bytes += order == ByteOrder::littleEndian ? low : high;
+    bytes += order == ByteOrder::littleEndian ? high : low;
+  }
+  return writeFile(path, bytes);
 }
 
 std::string readFile(const std::string& path) {
