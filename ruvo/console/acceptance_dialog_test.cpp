@@ -15,12 +15,13 @@
 
 #include "debug_capture.h"
 #include "license_context.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "test_support.h"
 #include "unicode_text.h"
 
 using testing_support::DebugCapture;
 using testing_support::pathExists;
+using testing_support::ProcessStateGuard;
 using testing_support::readFile;
 using testing_support::splitLines;
 using testing_support::TempDir;
@@ -44,19 +45,9 @@ const std::string germanContinue =
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedLocale = icu::Locale::getDefault();
-    resetOptions();
     setenv("COLUMNS", "80", 1);
     setenv("LINES", "12", 1);
     setDialogStreams(input, output);
-  }
-  void TearDown() override {
-    resetDialogStreams();
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
-    resetOptions();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(savedLocale, status);
   }
 
   void useLocale(const char* name) {
@@ -82,10 +73,10 @@ class DialogTest : public ::testing::Test {
         new LicenseContext(dir.path(), dir.file("status"), 5));
   }
 
+  ProcessStateGuard processState;
   TempDir dir;
   std::istringstream input;
   std::ostringstream output;
-  icu::Locale savedLocale;
 };
 
 // An answer that begins with q leaves the pager after the page it was

@@ -22,7 +22,7 @@
 #include "debug_capture.h"
 #include "default_locale.h"
 #include "license_context.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "terminal_geometry.h"
 #include "test_support.h"
 #include "text_breaking.h"
@@ -32,6 +32,7 @@
 using testing_support::DebugCapture;
 using testing_support::DefaultLocale;
 using testing_support::pathExists;
+using testing_support::ProcessStateGuard;
 using testing_support::readFile;
 using testing_support::removeTree;
 using testing_support::splitLines;
@@ -204,19 +205,8 @@ class FakePrinters {
 // at the temporary names before or after.
 class PrintingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetOptions();
-    openDebugFile("");
-    unsetenv("RUVO_DEBUG");
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
-    removeLeftovers();
-  }
-  void TearDown() override {
-    removeLeftovers();
-    resetOptions();
-    openDebugFile("");
-  }
+  void SetUp() override { removeLeftovers(); }
+  void TearDown() override { removeLeftovers(); }
   void removeLeftovers() {
     for (const char* code : allCodes)
       removeTree(printFileName(code));
@@ -231,6 +221,7 @@ class PrintingTest : public ::testing::Test {
     ASSERT_TRUE(writeUtf16File(licenses.file("non_venroth_license"), terms));
   }
 
+  ProcessStateGuard processState;
   TempDir licenses;
   TempDir status;
 };

@@ -11,7 +11,7 @@
 
 #include "diagnostics.h"
 #include "license_context.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "test_support.h"
 #include "text_breaking_reference_test.h"
 #include "unicode_text.h"
@@ -36,15 +36,6 @@ std::vector<std::string> utf8Lines(const LineList& lines) {
 // before and after each test, so that no test sees another's switches.
 class TextBreakingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetOptions();
-    openDebugFile("");
-  }
-  void TearDown() override {
-    resetOptions();
-    openDebugFile("");
-  }
-
   // Runs `breakText` with the diagnostics going to a file and returns what
   // it wrote there.
   std::string diagnosticsOf(const icu::Locale& locale,
@@ -59,6 +50,7 @@ class TextBreakingTest : public ::testing::Test {
     return testing_support::readFile(name);
   }
 
+  testing_support::ProcessStateGuard processState;
   TempDir dir;
 };
 
