@@ -439,19 +439,28 @@ void sleepMillis(long millis) {
   nanosleep(&pause, nullptr);
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text,
+                                    const std::string& lineEnd) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find(lineEnd, start);
     if (end == std::string::npos) {
       lines.push_back(text.substr(start));
       break;
     }
     lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+    start = end + lineEnd.size();
   }
   return lines;
+}
+
+int columnsOf(const std::string& line) {
+  int columns = 0;
+  for (unsigned char c : line)
+    if ((c & 0xC0) != 0x80)
+      ++columns;
+  return columns;
 }
 
 std::string numberedLines(const std::string& word, int from, int to) {

@@ -156,8 +156,17 @@ long long nowMillis();
 /// Waits `millis` milliseconds.
 void sleepMillis(long millis);
 
-/// Splits `text` at line feeds; a final line feed ends the last line.
-std::vector<std::string> splitLines(const std::string& text);
+/// Splits `text` at every `lineEnd`; a final one ends the last line.
+std::vector<std::string> splitLines(const std::string& text,
+                                    const std::string& lineEnd = "\n");
+
+/// The rows of what a terminal received, split at its CR LF.
+inline std::vector<std::string> terminalRows(const std::string& output) {
+  return splitLines(output, "\r\n");
+}
+
+/// Columns of a line of Latin text in UTF-8: one per character.
+int columnsOf(const std::string& line);
 
 /// Lines "<word> 01" to "<word> <to>" (numbers of at least two digits),
 /// each ending with a line feed.

@@ -14,12 +14,16 @@
 #include <unicode/locid.h>
 
 #include "debug_capture.h"
+#include "english_prompts.h"
 #include "license_context.h"
 #include "process_state_guard.h"
 #include "test_support.h"
 #include "unicode_text.h"
 
 using testing_support::DebugCapture;
+using testing_support::englishChoice;
+using testing_support::englishChoiceWithTerms;
+using testing_support::englishContinue;
 using testing_support::pathExists;
 using testing_support::ProcessStateGuard;
 using testing_support::readFile;
@@ -30,10 +34,6 @@ using testing_support::writeUtf16File;
 
 namespace {
 
-const std::string englishContinue =
-    "Press Enter to continue viewing the license agreement, or, Enter \"1\" "
-    "to accept the agreement, \"2\" to decline it or \"99\" to go back to the "
-    "previous screen";
 const std::string germanContinue =
     "Dr\u00fccken Sie die Eingabetaste, um die Anzeige der "
     "Lizenzvereinbarung fortzusetzen, oder geben Sie eine der folgenden "
@@ -114,10 +114,8 @@ TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
     bool terms;
     std::string prompt;
   } cases[] = {
-      {"en_US", true,
-       englishContinue + ", \"3\" " + "Print" + ", \"4\" " +
-           "Read non-Venroth terms" + ".\n"},
-      {"en_GB", false, englishContinue + ", \"3\" Print.\n"},
+      {"en_US", true, englishChoiceWithTerms},
+      {"en_GB", false, englishChoice},
       {"de_DE", true,
        germanContinue +
            ", \"3\" Drucken, \"4\" Bedingungen von Drittanbietern lesen, "
