@@ -18,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unicode/unistr.h>
+
 namespace testing_support {
 
 namespace {
@@ -116,6 +118,21 @@ bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << bytes;
   return static_cast<bool>(file);
+}
+
+bool writeUtf16File(const std::string& path, const std::string& utf8,
+                    ByteOrder order, bool withMark) {
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+  if (withMark)
+    text.insert(0, static_cast<char16_t>(0xFEFF));
+  std::string bytes;
+  for (int32_t i = 0; i < text.length(); ++i) {
+    char high = static_cast<char>(text.charAt(i) >> 8);
+    char low = static_cast<char>(text.charAt(i) & 0xFF);
+    bytes += order == ByteOrder::littleEndian ? low : high;
+    bytes += order == ByteOrder::littleEndian ? high : low;
+  }
+  return writeFile(path, bytes);
 }
 
 std::string readFile(const std::string& path) {
@@ -422,19 +439,28 @@ void sleepMillis(long millis) {
   nanosleep(&pause, nullptr);
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text,
+                                    const std::string& lineEnd) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find(lineEnd, start);
     if (end == std::string::npos) {
       lines.push_back(text.substr(start));
       break;
     }
     lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+    start = end + lineEnd.size();
   }
   return lines;
+}
+
+int columnsOf(const std::string& line) {
+  int columns = 0;
+  for (unsigned char c : line)
+    if ((c & 0xC0) != 0x80)
+      ++columns;
+  return columns;
 }
 
 std::string numberedLines(const std::string& word, int from, int to) {

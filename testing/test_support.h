@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unicode/unistr.h>
-
 namespace testing_support {
 
 /// A fresh directory under /tmp, removed with its contents on destruction
@@ -42,23 +40,10 @@ enum class ByteOrder { littleEndian, bigEndian };
 bool writeFile(const std::string& path, const std::string& bytes);
 
 /// Writes `utf8` as UTF-16 with a byte-order mark (unless `withMark` is
-/// false) to `path`. True on success. Inline, so that only the tests that
-/// write UTF-16 need ICU.
-inline bool writeUtf16File(const std::string& path, const std::string& utf8,
-                           ByteOrder order = ByteOrder::littleEndian,
-                           bool withMark = true) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
-  if (withMark)
-    text.insert(0, static_cast<char16_t>(0xFEFF));
-  std::string bytes;
-  for (int32_t i = 0; i < text.length(); ++i) {
-    char high = static_cast<char>(text.charAt(i) >> 8);
-    char low = static_cast<char>(text.charAt(i) & 0xFF);
-    bytes += order == ByteOrder::littleEndian ? low : high;
-    bytes += order == ByteOrder::littleEndian ? high : low;
-  }
-  return writeFile(path, bytes);
-}
+/// false) to `path`. True on success.
+bool writeUtf16File(const std::string& path, const std::string& utf8,
+                    ByteOrder order = ByteOrder::littleEndian,
+                    bool withMark = true);
 
 /// The whole content of `path`, empty when it cannot be read.
 std::string readFile(const std::string& path);
@@ -171,8 +156,17 @@ long long nowMillis();
 /// Waits `millis` milliseconds.
 void sleepMillis(long millis);
 
-/// Splits `text` at line feeds; a final line feed ends the last line.
-std::vector<std::string> splitLines(const std::string& text);
+/// Splits `text` at every `lineEnd`; a final one ends the last line.
+std::vector<std::string> splitLines(const std::string& text,
+                                    const std::string& lineEnd = "\n");
+
+/// The rows of what a terminal received, split at its CR LF.
+inline std::vector<std::string> terminalRows(const std::string& output) {
+  return splitLines(output, "\r\n");
+}
+
+/// Columns of a line of Latin text in UTF-8: one per character.
+int columnsOf(const std::string& line);
 
 /// Lines "<word> 01" to "<word> <to>" (numbers of at least two digits),
 /// each ending with a line feed.

@@ -14,13 +14,18 @@
 #include <unicode/locid.h>
 
 #include "debug_capture.h"
+#include "english_prompts.h"
 #include "license_context.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "test_support.h"
 #include "unicode_text.h"
 
 using testing_support::DebugCapture;
+using testing_support::englishChoice;
+using testing_support::englishChoiceWithTerms;
+using testing_support::englishContinue;
 using testing_support::pathExists;
+using testing_support::ProcessStateGuard;
 using testing_support::readFile;
 using testing_support::splitLines;
 using testing_support::TempDir;
@@ -29,10 +34,6 @@ using testing_support::writeUtf16File;
 
 namespace {
 
-const std::string englishContinue =
-    "Press Enter to continue viewing the license agreement, or, Enter \"1\" "
-    "to accept the agreement, \"2\" to decline it or \"99\" to go back to the "
-    "previous screen";
 const std::string germanContinue =
     "Dr\u00fccken Sie die Eingabetaste, um die Anzeige der "
     "Lizenzvereinbarung fortzusetzen, oder geben Sie eine der folgenden "
@@ -44,19 +45,9 @@ const std::string germanContinue =
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedLocale = icu::Locale::getDefault();
-    resetOptions();
     setenv("COLUMNS", "80", 1);
     setenv("LINES", "12", 1);
     setDialogStreams(input, output);
-  }
-  void TearDown() override {
-    resetDialogStreams();
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
-    resetOptions();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(savedLocale, status);
   }
 
   void useLocale(const char* name) {
@@ -82,10 +73,10 @@ class DialogTest : public ::testing::Test {
         new LicenseContext(dir.path(), dir.file("status"), 5));
   }
 
+  ProcessStateGuard processState;
   TempDir dir;
   std::istringstream input;
   std::ostringstream output;
-  icu::Locale savedLocale;
 };
 
 // An answer that begins with q leaves the pager after the page it was
@@ -123,10 +114,8 @@ TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
     bool terms;
     std::string prompt;
   } cases[] = {
-      {"en_US", true,
-       englishContinue + ", \"3\" " + "Print" + ", \"4\" " +
-           "Read non-Venroth terms" + ".\n"},
-      {"en_GB", false, englishContinue + ", \"3\" Print.\n"},
+      {"en_US", true, englishChoiceWithTerms},
+      {"en_GB", false, englishChoice},
       {"de_DE", true,
        germanContinue +
            ", \"3\" Drucken, \"4\" Bedingungen von Drittanbietern lesen, "

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@
 #include "debug_capture.h"
 #include "default_locale.h"
 #include "license_context.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "terminal_geometry.h"
 #include "test_support.h"
 #include "text_breaking.h"
@@ -32,6 +34,7 @@
 using testing_support::DebugCapture;
 using testing_support::DefaultLocale;
 using testing_support::pathExists;
+using testing_support::ProcessStateGuard;
 using testing_support::readFile;
 using testing_support::removeTree;
 using testing_support::splitLines;
@@ -204,19 +207,8 @@ class FakePrinters {
 // at the temporary names before or after.
 class PrintingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetOptions();
-    openDebugFile("");
-    unsetenv("RUVO_DEBUG");
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
-    removeLeftovers();
-  }
-  void TearDown() override {
-    removeLeftovers();
-    resetOptions();
-    openDebugFile("");
-  }
+  void SetUp() override { removeLeftovers(); }
+  void TearDown() override { removeLeftovers(); }
   void removeLeftovers() {
     for (const char* code : allCodes)
       removeTree(printFileName(code));
@@ -231,8 +223,22 @@ class PrintingTest : public ::testing::Test {
     ASSERT_TRUE(writeUtf16File(licenses.file("non_venroth_license"), terms));
   }
 
+  // The default locale `locale` and a context of set 3 over the licence
+  // directory, both until the next call or the end of the test.
+  LicenseContext& contextIn(const char* locale) {
+    context_.reset();
+    defaultLocale_.emplace(locale);
+    context_.reset(new LicenseContext(licenses.path(), status.path(), 3));
+    return *context_;
+  }
+
+  ProcessStateGuard processState;
   TempDir licenses;
   TempDir status;
+
+ private:
+  std::optional<DefaultLocale> defaultLocale_;
+  std::unique_ptr<LicenseContext> context_;
 };
 
 const std::string longWord(70, 'x');
@@ -265,8 +271,7 @@ TEST_F(PrintingTest, WritesTheBrokenTextInUtf8AndHandsItToLp) {
     remove(licenses.file("non_venroth_license").c_str());
     if (c.terms)
       writeTerms("Terms of others.\n");
-    DefaultLocale locale("en_US");
-    LicenseContext context(licenses.path(), status.path(), 3);
+    LicenseContext& context = contextIn("en_US");
     FakePrinters printers(0, 0);
     DebugCapture debug(false);
     OutputCapture output;
@@ -324,8 +329,7 @@ TEST_F(PrintingTest, LprIsTriedWhenLpFailsAndTheFileGoesWhenBothFail) {
         "DEBUG: Got lpr return code : 32512"}},
   };
   writeLicense("en", paragraph, "Information.\n");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   // UTF-16 code units written: the file's characters, line feeds included.
   const int written = u(expected).length();
   for (const Case& c : cases) {
@@ -358,8 +362,7 @@ TEST_F(PrintingTest, LprIsTriedWhenLpFailsAndTheFileGoesWhenBothFail) {
 
 TEST_F(PrintingTest, OnlyDiagnosticsLetThePrintCommandsSpeak) {
   writeLicense("en", "Agreement.\n", "");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   {
     SCOPED_TRACE("diagnostics off");
     FakePrinters printers(missing, 0);
@@ -389,8 +392,7 @@ TEST_F(PrintingTest, OnlyDiagnosticsLetThePrintCommandsSpeak) {
 
 TEST_F(PrintingTest, PrintingTwiceReplacesTheFileLeftByTheFirst) {
   writeLicense("en", "First text.\n", "");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   const std::string name = printFileName("en");
 
@@ -408,8 +410,7 @@ TEST_F(PrintingTest, PrintingTwiceReplacesTheFileLeftByTheFirst) {
 TEST_F(PrintingTest, ALanguageSwitchPrintsTheEnglishTextUnderEn) {
   writeLicense("de", "Lizenzvertrag f\xC3\xBCr Sie.\n", "Information.\n");
   writeLicense("en", "Licence agreement.\n", "Information.\n");
-  DefaultLocale locale("de_DE");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("de_DE");
   ASSERT_STREQ("de", context.getResource()->getLanguageCode());
   FakePrinters printers(0, 0);
 
@@ -435,8 +436,7 @@ TEST_F(PrintingTest, PrintedLinesStayBelowSixtyColumnsWhateverTheTerminal) {
   writeLicense("en", text, "");
   terminalWidth = 200;
   setenv("COLUMNS", "200", 1);
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
 
   ASSERT_TRUE(printLicense(context));
@@ -466,8 +466,7 @@ TEST_F(PrintingTest, AHardCutInJapaneseStaysWithinSixtyColumns) {
     word += "\xC3\xA9";
   const std::string text = "\xE5\x88\xA9\xE7\x94\xA8 " + word + "\n";
   writeLicense("ja", text, "");
-  DefaultLocale locale("ja_JP");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("ja_JP");
   ASSERT_STREQ("ja", context.getResource()->getLanguageCode());
   FakePrinters printers(0, 0);
 
@@ -527,8 +526,7 @@ TEST_F(PrintingTest, EverySampleLanguagePrintsItsTextAtSixtyColumns) {
 }
 
 TEST_F(PrintingTest, NothingIsCreatedWithoutALicenceText) {
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   DebugCapture debug;
 
@@ -544,8 +542,7 @@ TEST_F(PrintingTest, NothingIsCreatedWithoutALicenceText) {
 TEST_F(PrintingTest, AnEmptyTextIsNotPrintedAndItsEmptyFileStays) {
   writeLicense("en", "", "");
   remove(licenses.file("LI_en").c_str());
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   DebugCapture debug;
 
@@ -569,8 +566,7 @@ TEST_F(PrintingTest, AFileCutShortIsNeverPrinted) {
   for (int i = 0; i < 2000; ++i)
     text += "Line " + std::to_string(i) + " of a long agreement.\n";
   writeLicense("en", text, "");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   DebugCapture debug;
 
@@ -598,8 +594,7 @@ TEST_F(PrintingTest, AFileCutShortIsNeverPrinted) {
 // taken away, and the new file is made afresh, so nothing else is written.
 TEST_F(PrintingTest, APlantedLinkIsRemovedAndItsTargetLeftAlone) {
   writeLicense("en", "Agreement.\n", "");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   const std::string name = printFileName("en");
   TempDir victims;
@@ -624,8 +619,7 @@ TEST_F(PrintingTest, APlantedLinkIsRemovedAndItsTargetLeftAlone) {
 
 TEST_F(PrintingTest, ADirectoryAtTheNameIsRemovedOnlyWhenEmpty) {
   writeLicense("en", "Agreement.\n", "");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   const std::string name = printFileName("en");
 
@@ -656,8 +650,7 @@ TEST_F(PrintingTest, AnotherUsersFileIsReplacedNotWrittenThrough) {
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to give a file to another user";
   writeLicense("en", "Agreement.\n", "");
-  DefaultLocale locale("en_US");
-  LicenseContext context(licenses.path(), status.path(), 3);
+  LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
   const std::string name = printFileName("en");
   // A second link keeps the other user's file, so that its content can be

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "test_support.h"
 
 using testing_support::DebugCapture;
@@ -90,17 +90,10 @@ void setOrUnset(const char* name, const char* value) {
 class TerminalGeometry : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetOptions();
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
     terminalWidth = 80;
     terminalHeight = 24;
   }
-  void TearDown() override {
-    unsetenv("COLUMNS");
-    unsetenv("LINES");
-    resetOptions();
-  }
+  testing_support::ProcessStateGuard processState;
   TempDir dir;
 };
 

@@ -15,7 +15,7 @@
 
 #include "diagnostics.h"
 #include "line_list.h"
-#include "options.h"
+#include "process_state_guard.h"
 #include "test_support.h"
 #include "text_breaking.h"
 #include "unicode_text.h"
@@ -37,15 +37,6 @@ inline std::vector<std::string> utf8Lines(const LineList& lines) {
 /// before and after each test, so that no test sees another's switches.
 class TextBreakingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetOptions();
-    openDebugFile("");
-  }
-  void TearDown() override {
-    resetOptions();
-    openDebugFile("");
-  }
-
   /// Runs `breakText` with the diagnostics going to a file and returns what
   /// it wrote there.
   std::string diagnosticsOf(const icu::Locale& locale,
@@ -60,6 +51,8 @@ class TextBreakingTest : public ::testing::Test {
     return testing_support::readFile(name);
   }
 
+  /// The process-wide state, put back when the test ends.
+  testing_support::ProcessStateGuard processState;
   /// Removed with everything in it when the test ends.
   testing_support::TempDir dir;
 };

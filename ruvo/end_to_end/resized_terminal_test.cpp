@@ -17,11 +17,14 @@
 #include "test_support.h"
 #include "text_breaking.h"
 
+using testing_support::columnsOf;
 using testing_support::pathExists;
 using testing_support::readFile;
 using testing_support::runOnTerminalSteps;
+using testing_support::set3Arguments;
 using testing_support::SteppedTerminalRun;
 using testing_support::TempDir;
+using testing_support::terminalRows;
 using testing_support::TerminalStep;
 using testing_support::writeLicenseSet3;
 
@@ -52,31 +55,6 @@ std::vector<int> wordsOf(const std::string& row) {
   return words;
 }
 
-// Rows of terminal output, split at the terminal's CR LF.
-std::vector<std::string> rowsOf(const std::string& output) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find("\r\n", start);
-    if (end == std::string::npos) {
-      rows.push_back(output.substr(start));
-      break;
-    }
-    rows.push_back(output.substr(start, end - start));
-    start = end + 2;
-  }
-  return rows;
-}
-
-// Columns of a line of Latin text in UTF-8: one per character.
-int columnsOf(const std::string& line) {
-  int columns = 0;
-  for (unsigned char c : line)
-    if ((c & 0xC0) != 0x80)
-      ++columns;
-  return columns;
-}
-
 // One screen as the terminal received it, without the echo of the answer
 // that asked for it.
 struct Screen {
@@ -102,7 +80,7 @@ std::vector<Screen> screensOf(const SteppedTerminalRun& run) {
   std::vector<Screen> screens;
   for (size_t i = 0; i < run.outputs.size(); ++i) {
     Screen screen;
-    screen.rows = rowsOf(run.outputs[i]);
+    screen.rows = terminalRows(run.outputs[i]);
     if (i > 0 && !screen.rows.empty())
       screen.rows.erase(screen.rows.begin());
     screens.push_back(screen);
@@ -123,8 +101,8 @@ class ResizedTerminal : public ::testing::Test {
         [](const std::string&) { return std::string("Information\n"); }));
   }
   std::vector<std::string> arguments() const {
-    return {"-l",      licenses.path(),    "-s",       status.file("st"),
-            "-dimout", status.file("dim"), "-langset", "3"};
+    return set3Arguments(licenses.path(), status.file("st"),
+                         {"-dimout", status.file("dim")});
   }
   std::map<std::string, std::string> environment() const {
     return {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"TERM", "dumb"}};
@@ -225,7 +203,7 @@ TEST_F(ResizedTerminal, ThePagerFollowsTheWindow) {
   } pages[] = {{24, 80, "Term 01"}, {12, 60, "Term 21"}, {30, 110, "Term 29"}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("page " + std::to_string(i) + ":\n" + run.outputs[i + 1]);
-    std::vector<std::string> rows = rowsOf(run.outputs[i + 1]);
+    std::vector<std::string> rows = terminalRows(run.outputs[i + 1]);
     ASSERT_FALSE(rows.empty());
     rows.erase(rows.begin());  // the echo of the answer
     EXPECT_EQ(pages[i].rows, static_cast<int>(rows.size()) + 1);

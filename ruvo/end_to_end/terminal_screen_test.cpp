@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "english_prompts.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
+using testing_support::moreLine;
 using testing_support::nowMillis;
 using testing_support::numberedLines;
 using testing_support::readFile;
@@ -327,7 +329,7 @@ TEST_P(PagerScreens, ShowTheFirstLineOfEveryPage) {
     }
     for (; row < height - 2; ++row)
       EXPECT_EQ("", rows[row]) << "row " << row;
-    EXPECT_EQ("-- More, \"q\" to quit --", rows[height - 2]);
+    EXPECT_EQ(moreLine, rows[height - 2]);
     EXPECT_EQ("", rows[height - 1]);
     window.answer(seen < termCount ? "" : "q");
   }

@@ -20,6 +20,7 @@
 
 #include "default_locale.h"
 #include "license_context.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 #include "text_breaking.h"
 
@@ -27,6 +28,7 @@ using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::runProgram;
 using testing_support::RunResult;
+using testing_support::set3Arguments;
 using testing_support::sleepMillis;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -296,10 +298,9 @@ TEST(CupsPrinting, TheSchedulerReceivesTheSixtyColumnText) {
     }
     options.input = "3\n1\n";
     options.timeoutSeconds = 30;
-    RunResult result = runProgram(
-        RUVO_BINARY,
-        {"-l", RUVO_SAMPLE_DIR, "-s", run.file("status"), "-langset", "3"},
-        options);
+    RunResult result =
+        runProgram(RUVO_BINARY,
+                   set3Arguments(RUVO_SAMPLE_DIR, run.file("status")), options);
 
     std::string name = after(result.err, "DEBUG: creating temp file ", ' ');
     // lp and lpr have sent the file by the time they return.

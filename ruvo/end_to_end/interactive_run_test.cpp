@@ -14,21 +14,32 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "english_prompts.h"
 #include "resource.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
 #include "text_breaking.h"
 #include "unicode_text.h"
 
+using testing_support::columnsOf;
+using testing_support::englishAccept;
+using testing_support::englishChoice;
+using testing_support::englishChoiceWithTerms;
+using testing_support::englishConfirm;
+using testing_support::englishContinue;
+using testing_support::moreLine;
 using testing_support::numberedLines;
 using testing_support::pathExists;
+using testing_support::printerError;
 using testing_support::readFile;
 using testing_support::runOnTerminal;
 using testing_support::RunOptions;
 using testing_support::runProgram;
 using testing_support::RunResult;
+using testing_support::set3Arguments;
 using testing_support::splitLines;
 using testing_support::TempDir;
+using testing_support::terminalRows;
 using testing_support::TerminalRunResult;
 using testing_support::utf8;
 using testing_support::writeFile;
@@ -37,28 +48,6 @@ using testing_support::writeUtf16File;
 
 namespace {
 
-const std::string englishContinue =
-    "Press Enter to continue viewing the license agreement, or, Enter \"1\" "
-    "to accept the agreement, \"2\" to decline it or \"99\" to go back to the "
-    "previous screen";
-const std::string englishChoiceWithTerms = englishContinue + ", \"3\" " +
-                                           "Print" + ", \"4\" " +
-                                           "Read non-Venroth terms" + ".\n";
-const std::string englishChoice = englishContinue + ", \"3\" Print.\n";
-const std::string englishAccept =
-    "You have completed viewing the license agreement. Enter \"1\" to accept "
-    "the agreement or \"2\" to decline it. If you choose to decline the "
-    "agreement, installation will not be completed and you will not be able "
-    "to use the Program.\n";
-const std::string englishConfirm =
-    "You have chosen to decline the license agreement. Installation of the "
-    "Program will be terminated. If you are sure you want to decline the "
-    "license agreement, enter \"2\" again to confirm. Otherwise, enter \"1\" "
-    "to accept the license agreement, or press Enter to continue reading the "
-    "agreement.\n";
-const std::string printerError =
-    "A printer error occurred. The License Agreement will not be printed.";
-const std::string moreLine = "-- More, \"q\" to quit --";
 const std::string echo = "[INPUT] ==> ";
 const std::string endOfInputLine =
     "ruvo: end of standard input: the licence agreement was not accepted\n";
@@ -66,15 +55,6 @@ const std::string endOfInputLine =
 std::vector<std::string> numberedRows(const std::string& word, int from,
                                       int to) {
   return splitLines(numberedLines(word, from, to));
-}
-
-// Columns of a line of Latin text in UTF-8: one per character.
-int columnsOf(const std::string& line) {
-  int columns = 0;
-  for (unsigned char c : line)
-    if ((c & 0xC0) != 0x80)
-      ++columns;
-  return columns;
 }
 
 // A licence set of language set 3 in a temporary directory: English of
@@ -208,10 +188,9 @@ RunResult runPipedInput(const LicenseSet& set, const std::string& input,
     options.env["PATH"] = environment.path + ":/usr/bin:/bin";
   options.input = input;
   options.timeoutSeconds = 30;
-  std::vector<std::string> args = {"-l",         set.licenses(), "-s",
-                                   set.status(), "-langset",     "3"};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  return runProgram(RUVO_BINARY, args, options);
+  return runProgram(RUVO_BINARY,
+                    set3Arguments(set.licenses(), set.status(), extraArgs),
+                    options);
 }
 
 RunResult runPiped(const LicenseSet& set,
@@ -692,8 +671,7 @@ TEST(PipedRun, NoInputAtAllDeclines) {
   options.env["LC_ALL"] = "C.UTF-8";
   options.inputFromDevNull = true;
   RunResult run = runProgram(
-      RUVO_BINARY, {"-l", set.licenses(), "-s", set.status(), "-langset", "3"},
-      options);
+      RUVO_BINARY, set3Arguments(set.licenses(), set.status()), options);
   EXPECT_EQ(3, run.exitCode);
   EXPECT_FALSE(set.accepted());
   // /dev/null is a character device, so it counts as interactive: no echo,
@@ -730,8 +708,7 @@ TEST(PipedRun, NoAnswerToBeReadIsSaidOnStandardErrorWithItsCause) {
     options.inputFromDevNull = c.devNull;
     options.inputClosed = c.closed;
     std::string program = RUVO_BINARY;
-    std::vector<std::string> args = {"-l",         set.licenses(), "-s",
-                                     set.status(), "-langset",     "3"};
+    std::vector<std::string> args = set3Arguments(set.licenses(), set.status());
     if (c.directory) {
       // A directory opens for reading, and every read of it fails.
       args.insert(args.begin(),
@@ -981,8 +958,8 @@ TEST(PipedRun, UnusableColumnsAndLinesAreIgnored) {
     options.input = "\n1\n";
     options.timeoutSeconds = 30;
     RunResult run = runProgram(RUVO_BINARY,
-                               {"-l", set.licenses(), "-s", set.status(),
-                                "-langset", "3", "-dimout", set.file("dim")},
+                               set3Arguments(set.licenses(), set.status(),
+                                             {"-dimout", set.file("dim")}),
                                options);
     EXPECT_EQ(9, run.exitCode);
     EXPECT_EQ(c.dimensions, readFile(set.file("dim")));
@@ -1004,10 +981,11 @@ TEST(PipedRun, TallScreensGoOutInFewWrites) {
     SCOPED_TRACE(c.name);
     LicenseSet set(3, 0);
     const std::string trace = set.file("trace");
-    std::vector<std::string> args = {
-        "-f",           "-qq", "-e",         "trace=write", "-e",
-        "signal=none",  "-o",  trace,        RUVO_BINARY,   "-l",
-        set.licenses(), "-s",  set.status(), "-langset",    "3"};
+    std::vector<std::string> args = {"-f",          "-qq", "-e",
+                                     "trace=write", "-e",  "signal=none",
+                                     "-o",          trace, RUVO_BINARY};
+    for (const std::string& arg : set3Arguments(set.licenses(), set.status()))
+      args.push_back(arg);
     // The leak check of a sanitizer build cannot run under strace.
     const std::map<std::string, std::string> environment = {
         {"LANG", "C.UTF-8"},
@@ -1037,22 +1015,6 @@ TEST(PipedRun, TallScreensGoOutInFewWrites) {
   }
 }
 
-// The screen of a terminal run, split into rows at the terminal's CR LF.
-std::vector<std::string> rowsOf(const std::string& screen) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  while (start < screen.size()) {
-    size_t end = screen.find("\r\n", start);
-    if (end == std::string::npos) {
-      rows.push_back(screen.substr(start));
-      break;
-    }
-    rows.push_back(screen.substr(start, end - start));
-    start = end + 2;
-  }
-  return rows;
-}
-
 std::map<std::string, std::string> terminalEnvironment(const char* lang) {
   return {{"LANG", lang}, {"LC_ALL", lang}, {"TERM", "dumb"}};
 }
@@ -1061,8 +1023,9 @@ TEST(TerminalRun, MeasuresTheTerminalAndFollowsTheDialogToAcceptance) {
   LicenseSet set(20, 0);
   TerminalRunResult run = runOnTerminal(
       RUVO_BINARY,
-      {"-l", set.licenses(), "-s", set.status(), "-langset", "3", "-dimout",
-       set.file("dim"), "-cmdlog", set.file("answers")},
+      set3Arguments(
+          set.licenses(), set.status(),
+          {"-dimout", set.file("dim"), "-cmdlog", set.file("answers")}),
       terminalEnvironment("C.UTF-8"), 14, 70, {"99", "", "", "", "1"});
   EXPECT_EQ(9, run.exitCode) << run.screen;
   EXPECT_EQ("14 70\n", readFile(set.file("dim")));
@@ -1070,7 +1033,7 @@ TEST(TerminalRun, MeasuresTheTerminalAndFollowsTheDialogToAcceptance) {
   EXPECT_EQ("99\n\n\n\n1\n", readFile(set.file("answers")));
   // The terminal echoes the answers itself; ruvo adds no echo of its own.
   EXPECT_EQ(std::string::npos, run.screen.find(echo));
-  std::vector<std::string> rows = rowsOf(run.screen);
+  std::vector<std::string> rows = terminalRows(run.screen);
   for (const std::string& row : rows)
     EXPECT_LT(columnsOf(row), 70) << row;
   // At 70 columns the choice prompt takes 3 rows and the accept message 4:
@@ -1095,23 +1058,22 @@ TEST(TerminalRun, ColumnsAndLinesOverrideTheTerminal) {
   auto environment = terminalEnvironment("C.UTF-8");
   environment["COLUMNS"] = "50";
   environment["LINES"] = "10";
-  TerminalRunResult run =
-      runOnTerminal(RUVO_BINARY,
-                    {"-l", set.licenses(), "-s", set.status(), "-langset", "3",
-                     "-dimout", set.file("dim")},
-                    environment, 30, 120, {"2", "2"});
+  TerminalRunResult run = runOnTerminal(
+      RUVO_BINARY,
+      set3Arguments(set.licenses(), set.status(), {"-dimout", set.file("dim")}),
+      environment, 30, 120, {"2", "2"});
   EXPECT_EQ(3, run.exitCode) << run.screen;
   EXPECT_EQ("10 50\n", readFile(set.file("dim")));
   EXPECT_FALSE(set.accepted());
-  for (const std::string& row : rowsOf(run.screen))
+  for (const std::string& row : terminalRows(run.screen))
     EXPECT_LT(columnsOf(row), 50) << row;
 }
 
 TEST(TerminalRun, GermanDialogSwitchesToEnglish) {
   LicenseSet set(20, 3);
-  TerminalRunResult run = runOnTerminal(
-      RUVO_BINARY, {"-l", set.licenses(), "-s", set.status(), "-langset", "3"},
-      terminalEnvironment("de_DE.UTF-8"), 20, 80, {"5", "1"});
+  TerminalRunResult run =
+      runOnTerminal(RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
+                    terminalEnvironment("de_DE.UTF-8"), 20, 80, {"5", "1"});
   EXPECT_EQ(9, run.exitCode) << run.screen;
   size_t german = run.screen.find("\"5\" English.");
   size_t english = run.screen.find("\"5\" Deutsch.");
@@ -1125,20 +1087,18 @@ TEST(TerminalRun, EndOfInputOrHangUpEndsTheDialog) {
   {
     // Control-D at the start of a line: end of input on the terminal.
     LicenseSet set;
-    TerminalRunResult run = runOnTerminal(
-        RUVO_BINARY,
-        {"-l", set.licenses(), "-s", set.status(), "-langset", "3"},
-        terminalEnvironment("C.UTF-8"), 12, 80, {"", "\x04"});
+    TerminalRunResult run =
+        runOnTerminal(RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
+                      terminalEnvironment("C.UTF-8"), 12, 80, {"", "\x04"});
     EXPECT_EQ(3, run.exitCode) << run.screen;
     EXPECT_FALSE(set.accepted());
   }
   {
     // The terminal goes away: the hang-up ends the run, nothing recorded.
     LicenseSet set;
-    TerminalRunResult run = runOnTerminal(
-        RUVO_BINARY,
-        {"-l", set.licenses(), "-s", set.status(), "-langset", "3"},
-        terminalEnvironment("C.UTF-8"), 12, 80, {"", ""}, 1);
+    TerminalRunResult run =
+        runOnTerminal(RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
+                      terminalEnvironment("C.UTF-8"), 12, 80, {"", ""}, 1);
     EXPECT_TRUE(run.exitCode == 3 || run.exitCode == 128 + SIGHUP)
         << run.exitCode;
     EXPECT_FALSE(set.accepted());
@@ -1172,7 +1132,7 @@ TEST(TerminalRun, MeasuredOnOutputOrInputWhenStandardErrorIsALog) {
     EXPECT_EQ("20 60\n", readFile(status.file("dim")));
     std::vector<std::string> rows =
         c.screenInFile ? splitLines(readFile(status.file("screen.txt")))
-                       : rowsOf(run.screen);
+                       : terminalRows(run.screen);
     ASSERT_GT(rows.size(), 40u);
     for (const std::string& row : rows)
       EXPECT_LT(columnsOf(row), 60) << row;

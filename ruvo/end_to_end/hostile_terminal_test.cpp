@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "english_prompts.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
 using testing_support::inUtf8Locale;
 using testing_support::pathExists;
+using testing_support::printerError;
 using testing_support::readFile;
 using testing_support::removeTree;
 using testing_support::runOnTerminal;
@@ -32,9 +34,6 @@ using testing_support::writeLicenseSet3;
 using testing_support::writeUtf16File;
 
 namespace {
-
-const char* const printerError =
-    "A printer error occurred. The License Agreement will not be printed.";
 
 // Set 3 of "Agreement <code> of the product." and "Information.".
 bool writeProductSet3(const TempDir& dir) {

@@ -1,0 +1,141 @@
+// Whole runs of ruvo with its standard streams attached every way an
+// installer attaches them: the line that says the answers come from
+// standard input appears once, before the first screen, exactly when due.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "answer_source.h"
+#include "ruvo_fixture.h"
+#include "test_support.h"
+
+using testing_support::readFile;
+using testing_support::runOnTerminal;
+using testing_support::set3Arguments;
+using testing_support::TempDir;
+using testing_support::TerminalRunResult;
+using testing_support::writeFile;
+using testing_support::writeLicenseSet3;
+
+namespace {
+
+// The warning as a terminal shows it, without its line feed.
+std::string warningOnTerminal() {
+  std::string line = answersFromInputLine;
+  return line.substr(0, line.size() - 1) + "\r\n";
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size()))
+    ++count;
+  return count;
+}
+
+// A pseudo-terminal runs a shell that attaches ruvo's standard streams as
+// each case says; ruvo declines with "2" twice, typed or read.
+TEST(AnswerSource, WholeRunsWarnOnceBeforeTheFirstScreenExactlyWhenDue) {
+  enum class Input { terminal, pipe, file, devNull };
+  struct Case {
+    const char* name;
+    Input input;
+    bool outputOnTerminal, errorOnTerminal;
+    bool warned;
+  } cases[] = {
+      {"all on the terminal", Input::terminal, true, true, false},
+      {"terminal input, output to a file", Input::terminal, false, true, false},
+      {"terminal input, errors to a log", Input::terminal, true, false, false},
+      {"terminal input, both to files", Input::terminal, false, false, false},
+      {"a pipe answers", Input::pipe, true, true, true},
+      {"a pipe answers, output to a file", Input::pipe, false, true, true},
+      {"a pipe answers, errors to a log", Input::pipe, true, false, true},
+      {"a pipe answers, both to files", Input::pipe, false, false, false},
+      {"a file answers", Input::file, true, true, true},
+      {"a file answers, output to a file", Input::file, false, true, true},
+      {"a file answers, errors to a log", Input::file, true, false, true},
+      {"a file answers, both to files", Input::file, false, false, false},
+      {"/dev/null answers", Input::devNull, true, true, true},
+      {"/dev/null answers, both to files", Input::devNull, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(writeLicenseSet3(dir.path()));
+    ASSERT_TRUE(writeFile(dir.file("answers"), "2\n2\n"));
+    // Descriptor 3 holds the terminal open when no stream is on it.
+    std::string command = "exec \"$0\" \"$@\" 3<>/dev/tty";
+    std::vector<std::string> typed;
+    switch (c.input) {
+      case Input::terminal:
+        typed = {"2", "2"};
+        break;
+      case Input::pipe:
+        command = "printf '2\\n2\\n' | " + command;
+        break;
+      case Input::file:
+        command += " <\"$DIR/answers\"";
+        break;
+      case Input::devNull:
+        command += " </dev/null";
+        break;
+    }
+    if (!c.outputOnTerminal)
+      command += " >\"$DIR/out\"";
+    if (!c.errorOnTerminal)
+      command += " 2>\"$DIR/err\"";
+    std::vector<std::string> args = {"-c", command, RUVO_BINARY};
+    for (const std::string& arg : set3Arguments(dir.path(), dir.file("status")))
+      args.push_back(arg);
+    TerminalRunResult run = runOnTerminal(
+        "/bin/sh", args,
+        {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"DIR", dir.path()}}, 24,
+        80, typed);
+
+    // Nothing else changes: the answers decline, or /dev/null ends them.
+    EXPECT_EQ(3, run.exitCode) << run.screen;
+    const std::string endOfInput = c.input == Input::devNull
+                                       ? "ruvo: end of standard input: the "
+                                         "licence agreement was not accepted\n"
+                                       : "";
+    if (c.errorOnTerminal) {
+      EXPECT_EQ(c.warned ? 1u : 0u,
+                occurrences(run.screen, warningOnTerminal()))
+          << run.screen;
+    } else {
+      EXPECT_EQ((c.warned ? answersFromInputLine : "") + endOfInput,
+                readFile(dir.file("err")));
+    }
+    const std::string screens =
+        c.outputOnTerminal ? run.screen : readFile(dir.file("out"));
+    size_t firstScreen = screens.find("Agreement en");
+    EXPECT_NE(std::string::npos, firstScreen) << screens;
+    // Both on the terminal: the warning comes before the first screen.
+    if (c.warned && c.outputOnTerminal && c.errorOnTerminal) {
+      EXPECT_LT(run.screen.find(warningOnTerminal()), firstScreen);
+    }
+  }
+}
+
+TEST(AnswerSource, NoWarningWhenNoDialogIsShown) {
+  // -t 5 and an acceptance on record read no answers at all.
+  TempDir dir;
+  ASSERT_TRUE(writeLicenseSet3(dir.path()));
+  for (int run = 0; run < 2; ++run) {
+    std::vector<std::string> args = {"-c", "printf '1\\n' | exec \"$0\" \"$@\"",
+                                     RUVO_BINARY};
+    for (const std::string& arg :
+         set3Arguments(dir.path(), dir.file("status"),
+                       run == 0 ? std::vector<std::string>{"-t", "5"}
+                                : std::vector<std::string>{}))
+      args.push_back(arg);
+    TerminalRunResult result =
+        runOnTerminal("/bin/sh", args,
+                      {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80, {});
+    EXPECT_EQ(9, result.exitCode) << result.screen;
+    EXPECT_EQ("", result.screen);
+  }
+}
+
+}  // namespace
