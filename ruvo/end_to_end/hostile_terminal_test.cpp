@@ -303,9 +303,10 @@ TEST_P(PlantedPrintFile, IsNeverWrittenThrough) {
   ASSERT_EQ(chmod(foreign.path().c_str(), 0755), 0);
 
   // The name holds ruvo's process id: the shell plants it under its own
-  // and then becomes ruvo.
+  // and then becomes ruvo. A successful print leaves its file in /tmp, so
+  // an earlier run of the same process id may have left one there.
   std::string script = std::string("f=/tmp/ruvodoc_$$_en.text; t=") + target +
-                       "; echo \"$f\" >&2; " + planted.commands +
+                       "; echo \"$f\" >&2; rm -rf \"$f\"; " + planted.commands +
                        " || exit 99; exec \"$0\" \"$@\"";
   std::vector<std::string> args = {"-c", script, RUVO_BINARY};
   for (const std::string& arg :
