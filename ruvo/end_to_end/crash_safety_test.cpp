@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_descriptor.h"
 #include "language_set.h"
 #include "record_fixture.h"
 #include "small_file_system.h"
@@ -636,14 +637,13 @@ class LoopFileSystem {
   LoopFileSystem() {
     RunOptions quiet;
     quiet.inputFromDevNull = true;
-    int fd = open(image().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ftruncate(fd, 32 << 20) != 0) {
+    FileDescriptor fd(
+        open(image().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (!fd.valid() || ftruncate(fd.get(), 32 << 20) != 0) {
       problem_ = "cannot make the image file";
-      if (fd >= 0)
-        close(fd);
       return;
     }
-    close(fd);
+    fd.close();
     if (runProgram("/sbin/mkfs.ext4", {"-q", "-F", image()}, quiet).exitCode) {
       problem_ = "mkfs.ext4 failed";
       return;
