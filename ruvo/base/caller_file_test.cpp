@@ -8,9 +8,7 @@
 
 #include "test_support.h"
 
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 
@@ -42,7 +40,7 @@ TEST(CallerFile, WritesOnlyARegularFileOrANewOne) {
   EXPECT_EQ("precious", readFile(dir.file("victim")));
   CallerFile device;
   EXPECT_FALSE(device.open("/dev/full"));
-  EXPECT_FALSE(testing_support::pathExists(dir.file("nowhere")));
+  EXPECT_FALSE(pathExists(dir.file("nowhere")));
 }
 
 TEST(CallerFile, IsCreatedUnderTheUmask) {

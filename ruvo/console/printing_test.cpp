@@ -32,17 +32,7 @@
 #include "text_breaking_reference_test.h"
 #include "unicode_text.h"
 
-using testing_support::DebugCapture;
-using testing_support::DefaultLocale;
-using testing_support::pathExists;
-using testing_support::ProcessStateGuard;
-using testing_support::readFile;
-using testing_support::removeTree;
-using testing_support::splitLines;
-using testing_support::TempDir;
-using testing_support::utf8;
-using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 

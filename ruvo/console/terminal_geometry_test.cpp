@@ -17,11 +17,7 @@
 #include "process_state_guard.h"
 #include "test_support.h"
 
-using testing_support::DebugCapture;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 
@@ -91,7 +87,7 @@ class TerminalGeometry : public ::testing::Test {
     terminalWidth = 80;
     terminalHeight = 24;
   }
-  testing_support::ProcessStateGuard processState;
+  ProcessStateGuard processState;
   TempDir dir;
 };
 

@@ -11,12 +11,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::RunResult;
-using testing_support::runRuvoProgram;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 

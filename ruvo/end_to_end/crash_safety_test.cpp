@@ -25,20 +25,7 @@
 #include "status_recording.h"
 #include "test_support.h"
 
-using testing_support::earlierStatusText;
-using testing_support::listDirectory;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runSet3Unattended;
-using testing_support::set3Arguments;
-using testing_support::SmallFileSystem;
-using testing_support::splitLines;
-using testing_support::TaggedLicenseSet;
-using testing_support::TempDir;
-using testing_support::unattendedRun;
+using namespace testing_support;
 
 namespace {
 
@@ -475,8 +462,8 @@ TEST(FailingDisk, ShortWriteOfANearlyFullDiskKeepsTheEarlierRecord) {
     std::string text = std::string("Agreement ") + entry.code + "\n";
     for (int i = 0; i < 3000; ++i)
       text += "\xE6\x97\xA5";  // 3 bytes of UTF-8, 1 unit
-    ASSERT_TRUE(testing_support::writeUtf16File(
-        licenses.file(std::string("LA_") + entry.code), text + "\n"));
+    ASSERT_TRUE(writeUtf16File(licenses.file(std::string("LA_") + entry.code),
+                               text + "\n"));
   }
   for (unsigned long blocksLeft : {1ul, 2ul}) {
     SCOPED_TRACE(std::to_string(blocksLeft) + " blocks left");
@@ -702,8 +689,7 @@ TEST(PowerLoss, ImageTakenRightAfterAnAcceptanceHoldsTheWholeRecord) {
   ASSERT_EQ(9, run.exitCode) << run.err;
   // What a power cut leaves: the blocks the loop device has received, read
   // from the image at once, before the kernel writes back anything else.
-  ASSERT_TRUE(
-      testing_support::writeFile(fs.file("copy.img"), readFile(fs.image())));
+  ASSERT_TRUE(writeFile(fs.file("copy.img"), readFile(fs.image())));
 
   RunOptions quiet;
   quiet.inputFromDevNull = true;

@@ -11,11 +11,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::TempDir;
-using testing_support::writeLicensePair;
+using namespace testing_support;
 
 namespace {
 

@@ -25,14 +25,7 @@
 #include "test_support.h"
 #include "text_breaking.h"
 
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::set3Arguments;
-using testing_support::sleepMillis;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 
@@ -231,7 +224,7 @@ class CupsServer {
 // The 60-column text of the sample agreement in `localeName`, in UTF-8, the
 // local codepage of the runs below.
 std::string expectedPrintout(const char* localeName) {
-  testing_support::DefaultLocale locale(localeName);
+  DefaultLocale locale(localeName);
   std::string bytes;
   {
     LicenseContext context(RUVO_SAMPLE_DIR, "/nonexistent", 3);

@@ -14,18 +14,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::ByteOrder;
-using testing_support::isWellFormedStatus;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runRuvoProgram;
-using testing_support::TempDir;
-using testing_support::unattendedRun;
-using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 
@@ -55,6 +44,12 @@ void writeLicenseSet(const TempDir& dir) {
     writeUtf16File(dir.file(std::string("LI_") + code), informationOf(code),
                    order);
   }
+}
+
+// A record directory in `status` that holds the status file `text` alone.
+void writeEarlierStatus(const TempDir& status, const std::string& text) {
+  mkdir(status.file("license").c_str(), 0755);
+  writeFile(status.file("license/status.dat"), text);
 }
 
 TEST(Recording, PresetAcceptanceWritesEveryCopyAndTheStatus) {
@@ -115,8 +110,7 @@ TEST(Recording, LocaleVariablesChooseTheLanguageNotTheCodepage) {
 TEST(Recording, EarlierAcceptanceIsRecognisedAndRewritten) {
   TempDir licenses, status;
   writeLicenseSet(licenses);
-  mkdir(status.file("license").c_str(), 0755);
-  writeFile(status.file("license/status.dat"), "#old\nStatus=9\n");
+  writeEarlierStatus(status, "#old\nStatus=9\n");
   RunResult result = runRuvoProgram(
       {"-l", licenses.path(), "-s", status.path()}, unattendedRun());
   EXPECT_EQ(9, result.exitCode);
@@ -153,8 +147,7 @@ TEST(Recording, UnwritableMasterPathDoesNotStopTheRecord) {
 TEST(Recording, FailedCopyKeepsTheOlderStatus) {
   TempDir licenses, status;
   writeLicenseSet(licenses);
-  mkdir(status.file("license").c_str(), 0755);
-  writeFile(status.file("license/status.dat"), "#older\nStatus=9\n");
+  writeEarlierStatus(status, "#older\nStatus=9\n");
   // A directory where a copy must go makes that copy fail.
   mkdir(status.file("license/German.txt").c_str(), 0755);
   RunResult result = runRuvoProgram(

@@ -8,12 +8,7 @@
 #include "file_system.h"
 #include "test_support.h"
 
-using testing_support::ByteOrder;
-using testing_support::DebugCapture;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 
@@ -151,7 +146,7 @@ TEST(CodepageFile, ConversionFailuresAreReported) {
   DebugCapture debug;
   EXPECT_FALSE(convertTextFile(dir.file("missing").c_str(), "UTF-16",
                                dir.file("out").c_str(), "UTF-8"));
-  EXPECT_TRUE(testing_support::pathExists(dir.file("out")));
+  EXPECT_TRUE(pathExists(dir.file("out")));
   EXPECT_EQ("", readFile(dir.file("out")));
   EXPECT_FALSE(convertTextFile(dir.file("missing").c_str(), "UTF-16",
                                dir.file("no/dir/out").c_str(), nullptr));

@@ -9,8 +9,7 @@
 #include "file_system.h"
 #include "test_support.h"
 
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 

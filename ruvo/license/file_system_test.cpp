@@ -10,9 +10,7 @@
 #include "debug_capture.h"
 #include "test_support.h"
 
-using testing_support::DebugCapture;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 

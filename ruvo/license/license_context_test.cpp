@@ -10,14 +10,7 @@
 #include "test_support.h"
 #include "unicode_text.h"
 
-using testing_support::ByteOrder;
-using testing_support::DebugCapture;
-using testing_support::DefaultLocale;
-using testing_support::TempDir;
-using testing_support::utf8;
-using testing_support::writeFile;
-using testing_support::writeLicensePair;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 
@@ -264,8 +257,8 @@ TEST(StatusPath, ProbeIsRemovedAndAReadableStatusPasses) {
   int result = 0;
   EXPECT_TRUE(context.prepareStatusPath(result));
   EXPECT_EQ(0, result);
-  EXPECT_TRUE(testing_support::pathExists(dir.file("a/b/c")));
-  EXPECT_FALSE(testing_support::pathExists(dir.file("a/b/c/status.dat")));
+  EXPECT_TRUE(pathExists(dir.file("a/b/c")));
+  EXPECT_FALSE(pathExists(dir.file("a/b/c/status.dat")));
 
   writeFile(dir.file("plain"), "x");
   LicenseContext throughFile("/l", dir.file("plain/st"), 5);

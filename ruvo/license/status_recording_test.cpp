@@ -10,12 +10,7 @@
 #include "record_fixture.h"
 #include "test_support.h"
 
-using testing_support::DebugCapture;
-using testing_support::isWellFormedStatus;
-using testing_support::listDirectory;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 
