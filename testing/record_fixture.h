@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "language_set.h"
@@ -58,6 +59,34 @@ class TaggedLicenseSet {
   std::string tag_;
   std::map<std::string, std::string> copies_;
 };
+
+/// True when `s` is `n` decimal digits.
+inline bool isDigits(const std::string& s, size_t n) {
+  return s.size() == n &&
+         s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/// True when `content` is a status file as a run writes it: "#" + "%a %b %d
+/// %H:%M:%S %Z %Y" with English names, then "Status=9".
+inline bool isWellFormedStatus(const std::string& content) {
+  const std::string tail = "\nStatus=9\n";
+  if (content.size() < tail.size() + 1 || content[0] != '#' ||
+      content.compare(content.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  std::string date = content.substr(1, content.size() - tail.size() - 1);
+  std::istringstream fields(date);
+  std::string day, month, dayOfMonth, clock, zone, year, extra;
+  fields >> day >> month >> dayOfMonth >> clock >> zone >> year;
+  const std::string days = " Mon Tue Wed Thu Fri Sat Sun ";
+  const std::string months =
+      " Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
+  return !(fields >> extra) && day.size() == 3 &&
+         days.find(" " + day + " ") != std::string::npos && month.size() == 3 &&
+         months.find(" " + month + " ") != std::string::npos &&
+         isDigits(dayOfMonth, 2) && clock.size() == 8 && clock[2] == ':' &&
+         clock[5] == ':' && !zone.empty() && isDigits(year, 4) &&
+         date.find('\n') == std::string::npos;
+}
 
 }  // namespace testing_support
 

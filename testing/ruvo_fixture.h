@@ -37,6 +37,14 @@ inline bool writeLicenseSet3(const std::string& dir) {
       [](const std::string&) { return std::string("Information\n"); });
 }
 
+/// Writes LA_<code> (little endian) and LI_<code> (big endian) into `dir`.
+inline void writeLicensePair(const TempDir& dir, const std::string& code,
+                             const std::string& agreement,
+                             const std::string& information) {
+  writeUtf16File(dir.file("LA_" + code), agreement);
+  writeUtf16File(dir.file("LI_" + code), information, ByteOrder::bigEndian);
+}
+
 /// `text` with `line` appended until it is at least `size` bytes long.
 inline std::string paddedTo(std::string text, size_t size,
                             const std::string& line) {

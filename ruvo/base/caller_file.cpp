@@ -5,20 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void CallerFile::Buffer::reset(int fd) {
-  if (fd_ >= 0)
-    ::close(fd_);
-  fd_ = fd;
-}
+#include <utility>
+
+void CallerFile::Buffer::reset(FileDescriptor fd) { fd_ = std::move(fd); }
 
 std::streamsize CallerFile::Buffer::xsputn(const char* data,
                                            std::streamsize size) {
-  if (fd_ < 0)
+  if (!fd_.valid())
     return 0;
   std::streamsize done = 0;
   while (done < size) {
     ssize_t written =
-        ::write(fd_, data + done, static_cast<size_t>(size - done));
+        ::write(fd_.get(), data + done, static_cast<size_t>(size - done));
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0)
@@ -40,29 +38,28 @@ CallerFile::CallerFile() : std::ostream(nullptr) {
   setstate(std::ios::badbit);
 }
 
-CallerFile::~CallerFile() { buffer_.reset(-1); }
+CallerFile::~CallerFile() = default;
 
 bool CallerFile::open(const std::string& name) {
   close();
   setstate(std::ios::badbit);
   // Not truncated at the open: what stands there is looked at first. The
   // open does not wait for the reader of a FIFO.
-  int fd =
+  FileDescriptor fd(
       ::open(name.c_str(),
-             O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0)
+             O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.valid())
     return false;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-    ::close(fd);
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      ftruncate(fd.get(), 0) != 0)
     return false;
-  }
-  buffer_.reset(fd);
+  buffer_.reset(std::move(fd));
   clear();
   return true;
 }
 
 void CallerFile::close() {
-  buffer_.reset(-1);
+  buffer_.reset(FileDescriptor());
   clear();
 }

@@ -7,6 +7,8 @@
 #include <streambuf>
 #include <string>
 
+#include "file_descriptor.h"
+
 /// A file named by the caller, written unbuffered through a stream. Only a
 /// regular file or a name where nothing stands is written: a link at the
 /// name is never followed and a FIFO or device never opened for good, so a
@@ -35,16 +37,16 @@ class CallerFile : public std::ostream {
   class Buffer : public std::streambuf {
    public:
     /// The descriptor written to, -1 when none.
-    int fd() const { return fd_; }
-    /// Takes `fd` (-1 for none), closing the one held before.
-    void reset(int fd);
+    int fd() const { return fd_.get(); }
+    /// Takes `fd` (none held: writes fail), closing the one held before.
+    void reset(FileDescriptor fd);
 
    protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* data, std::streamsize size) override;
 
    private:
-    int fd_ = -1;
+    FileDescriptor fd_;
   };
 
   Buffer buffer_;

@@ -20,17 +20,7 @@
 #include "test_support.h"
 #include "unicode_text.h"
 
-using testing_support::DebugCapture;
-using testing_support::englishChoice;
-using testing_support::englishChoiceWithTerms;
-using testing_support::englishContinue;
-using testing_support::pathExists;
-using testing_support::ProcessStateGuard;
-using testing_support::readFile;
-using testing_support::splitLines;
-using testing_support::TempDir;
-using testing_support::utf8;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 
@@ -401,7 +391,7 @@ TEST_F(DialogTest, AnswerLogIsCreatedEmptyWhenTheDialogStarts) {
   writeLanguage("en", "Line");
   std::unique_ptr<LicenseContext> context = makeContext("en");
   cmdOutputFilename = dir.file("answers");
-  testing_support::writeFile(cmdOutputFilename, "earlier run\n");
+  writeFile(cmdOutputFilename, "earlier run\n");
   {
     AcceptanceDialog dialog(*context);
     EXPECT_TRUE(pathExists(cmdOutputFilename));

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::utf8;
+using namespace testing_support;
 using LazyLinesTest = TextBreakingTest;
 
 // Asked for in steps of any size, forwards, again and backwards, the lines
@@ -48,7 +48,7 @@ TEST_F(LazyLinesTest, BreakOnlyAsFarAsAskedAndAsBreakTextDoes) {
     EXPECT_FALSE(lazy->hasLine(asked + 1));
     openDebugFile("");
     EXPECT_EQ(utf8Lines(*whole), utf8Lines(lazy->lines()));
-    EXPECT_EQ(wholeTrace, testing_support::readFile(name));
+    EXPECT_EQ(wholeTrace, readFile(name));
     ASSERT_FALSE(HasFailure());
   }
 }
@@ -89,9 +89,8 @@ TEST_F(LazyLinesTest, OfAnEmptyTextFailAsBreakTextDoes) {
   EXPECT_FALSE(LazyLines::start(icu::Locale("en"), icu::UnicodeString(), 80));
   openDebugFile("");
   EXPECT_EQ(diagnosticsOf(icu::Locale("en"), icu::UnicodeString(), 80),
-            testing_support::readFile(name));
-  EXPECT_NE(std::string::npos,
-            testing_support::readFile(name).find("vector of size 0"));
+            readFile(name));
+  EXPECT_NE(std::string::npos, readFile(name).find("vector of size 0"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::utf8;
+using namespace testing_support;
 
 // Lists made by breakText, whose lines are ranges of the text, and lists
 // made line by line.

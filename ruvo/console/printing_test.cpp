@@ -23,6 +23,7 @@
 
 #include "debug_capture.h"
 #include "default_locale.h"
+#include "file_descriptor.h"
 #include "license_context.h"
 #include "process_state_guard.h"
 #include "terminal_geometry.h"
@@ -31,17 +32,7 @@
 #include "text_breaking_reference_test.h"
 #include "unicode_text.h"
 
-using testing_support::DebugCapture;
-using testing_support::DefaultLocale;
-using testing_support::pathExists;
-using testing_support::ProcessStateGuard;
-using testing_support::readFile;
-using testing_support::removeTree;
-using testing_support::splitLines;
-using testing_support::TempDir;
-using testing_support::utf8;
-using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 
@@ -103,35 +94,34 @@ class OutputCapture {
   OutputCapture() {
     fflush(stdout);
     fflush(stderr);
-    savedOut_ = dup(STDOUT_FILENO);
-    savedErr_ = dup(STDERR_FILENO);
-    int out = open(dir_.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
-    int err = open(dir_.file("err").c_str(), O_WRONLY | O_CREAT, 0600);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    close(out);
-    close(err);
+    savedOut_ = FileDescriptor(dup(STDOUT_FILENO));
+    savedErr_ = FileDescriptor(dup(STDERR_FILENO));
+    FileDescriptor out(
+        open(dir_.file("out").c_str(), O_WRONLY | O_CREAT, 0600));
+    FileDescriptor err(
+        open(dir_.file("err").c_str(), O_WRONLY | O_CREAT, 0600));
+    dup2(out.get(), STDOUT_FILENO);
+    dup2(err.get(), STDERR_FILENO);
   }
   ~OutputCapture() { stop(); }
   // Puts the streams back; what was written stays readable.
   void stop() {
-    if (savedOut_ < 0)
+    if (!savedOut_.valid())
       return;
     fflush(stdout);
     fflush(stderr);
-    dup2(savedOut_, STDOUT_FILENO);
-    dup2(savedErr_, STDERR_FILENO);
-    close(savedOut_);
-    close(savedErr_);
-    savedOut_ = savedErr_ = -1;
+    dup2(savedOut_.get(), STDOUT_FILENO);
+    dup2(savedErr_.get(), STDERR_FILENO);
+    savedOut_.close();
+    savedErr_.close();
   }
   std::string out() const { return readFile(dir_.file("out")); }
   std::string err() const { return readFile(dir_.file("err")); }
 
  private:
   TempDir dir_;
-  int savedOut_ = -1;
-  int savedErr_ = -1;
+  FileDescriptor savedOut_;
+  FileDescriptor savedErr_;
 };
 
 // No command of that name in the fake directory.

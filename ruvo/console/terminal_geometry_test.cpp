@@ -13,14 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
+#include "file_descriptor.h"
 #include "process_state_guard.h"
 #include "test_support.h"
 
-using testing_support::DebugCapture;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 
@@ -29,39 +26,36 @@ namespace {
 // destruction.
 class DescriptorOn {
  public:
-  DescriptorOn(int fd, const TempDir& dir, int rows, int columns) : fd_(fd) {
-    saved_ = dup(fd);
-    int target = -1;
+  DescriptorOn(int fd, const TempDir& dir, int rows, int columns)
+      : fd_(fd), saved_(dup(fd)) {
+    FileDescriptor target;
     if (rows < 0) {
       std::string name = dir.file("fd" + std::to_string(fd));
-      target = fd == STDIN_FILENO
-                   ? open(name.c_str(), O_RDONLY | O_CREAT, 0600)
-                   : open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+      target = FileDescriptor(
+          fd == STDIN_FILENO ? open(name.c_str(), O_RDONLY | O_CREAT, 0600)
+                             : open(name.c_str(), O_WRONLY | O_CREAT, 0600));
     } else {
       struct winsize size = {};
       size.ws_row = static_cast<unsigned short>(rows);
       size.ws_col = static_cast<unsigned short>(columns);
-      if (openpty(&master_, &target, nullptr, nullptr, &size) != 0)
-        target = -1;
+      int master = -1;
+      int terminal = -1;
+      if (openpty(&master, &terminal, nullptr, nullptr, &size) == 0) {
+        master_ = FileDescriptor(master);
+        target = FileDescriptor(terminal);
+      }
     }
-    if (target >= 0) {
-      dup2(target, fd);
-      close(target);
-    }
+    if (target.valid())
+      dup2(target.get(), fd);
   }
-  ~DescriptorOn() {
-    dup2(saved_, fd_);
-    close(saved_);
-    if (master_ >= 0)
-      close(master_);
-  }
+  ~DescriptorOn() { dup2(saved_.get(), fd_); }
   DescriptorOn(const DescriptorOn&) = delete;
   DescriptorOn& operator=(const DescriptorOn&) = delete;
 
  private:
   int fd_;
-  int saved_ = -1;
-  int master_ = -1;
+  FileDescriptor saved_;
+  FileDescriptor master_;
 };
 
 // Standard error on a terminal of the given size (or a file for negative
@@ -93,7 +87,7 @@ class TerminalGeometry : public ::testing::Test {
     terminalWidth = 80;
     terminalHeight = 24;
   }
-  testing_support::ProcessStateGuard processState;
+  ProcessStateGuard processState;
   TempDir dir;
 };
 

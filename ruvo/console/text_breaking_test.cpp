@@ -18,8 +18,7 @@
 
 namespace {
 
-using testing_support::TempDir;
-using testing_support::utf8;
+using namespace testing_support;
 
 struct BreakCase {
   const char* locale;
@@ -98,7 +97,7 @@ TEST_F(TextBreakingTest, EmptyTextFailsWithItsDiagnostic) {
 TEST_F(TextBreakingTest, FollowsTheContextsCurrentLocale) {
   TempDir licenses;
   for (const char* name : {"LA_en", "LI_en", "LA_ja", "LI_ja"})
-    ASSERT_TRUE(testing_support::writeUtf16File(licenses.file(name), "x"));
+    ASSERT_TRUE(writeUtf16File(licenses.file(name), "x"));
   LicenseContext context(licenses.path(), dir.file("status"), 5);
   ASSERT_TRUE(context.setLocale(icu::Locale("en")));
   const icu::UnicodeString text = u("éé éé");

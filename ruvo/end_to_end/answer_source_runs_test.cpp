@@ -10,13 +10,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::readFile;
-using testing_support::runOnTerminal;
-using testing_support::set3Arguments;
-using testing_support::TempDir;
-using testing_support::TerminalRunResult;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
+using namespace testing_support;
 
 namespace {
 

@@ -9,12 +9,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runRuvoProgram;
-using testing_support::TempDir;
+using namespace testing_support;
 
 namespace {
 
@@ -113,14 +108,14 @@ TEST(CommandLine, AcceptedOptionsReachTheRun) {
   // No licence files: the copies fail and the run ends with 15.
   EXPECT_EQ(15, result.exitCode);
   EXPECT_EQ("Exited with: 15\n", result.out);
-  EXPECT_TRUE(testing_support::pathExists(dir.file("master/status.dat")));
+  EXPECT_TRUE(pathExists(dir.file("master/status.dat")));
 }
 
 TEST(Diagnostics, StartLinesNameTheVersionAndEveryArgument) {
   TempDir dir;
   RunResult result = runRuvoProgram(
       {"-l", dir.path(), "-s", dir.file("st"), "-t", "5"}, debugOn());
-  std::vector<std::string> lines = testing_support::splitLines(result.err);
+  std::vector<std::string> lines = splitLines(result.err);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ("DEBUG: Ruvo version v1.2-0 started", lines[0]);
   EXPECT_EQ("DEBUG: Tool invoked as: " RUVO_BINARY " -l " + dir.path() +
@@ -209,7 +204,7 @@ TEST(Diagnostics, DebugOptionChoosesTheFile) {
 TEST(Diagnostics, DebugFileIsTruncated) {
   TempDir dir;
   std::string log = dir.file("old.log");
-  testing_support::writeFile(log, std::string(5000, 'x') + "\n");
+  writeFile(log, std::string(5000, 'x') + "\n");
   RunOptions options;
   options.env["RUVO_DEBUG"] = log;
   runRuvoProgram({}, options);
@@ -235,7 +230,7 @@ TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
   TempDir dir;
   mkdir(dir.file("st").c_str(), 0755);
   mkdir(dir.file("st/license").c_str(), 0755);
-  testing_support::writeFile(dir.file("st/license/status.dat"), "Status=9\n");
+  writeFile(dir.file("st/license/status.dat"), "Status=9\n");
   std::vector<std::string> args = {"-langset", "3",  "-l",
                                    dir.path(), "-s", dir.file("st")};
   // An earlier acceptance is recorded again; without licence files the
@@ -250,7 +245,7 @@ TEST(ExitLine, WrittenUnlessDeclinedOrAcceptedOrAsked) {
 class LoopDevice {
  public:
   explicit LoopDevice(const std::string& image) {
-    testing_support::RunOptions quiet;
+    RunOptions quiet;
     quiet.inputFromDevNull = true;
     RunResult loop =
         runProgram("/sbin/losetup", {"--find", "--show", image}, quiet);
@@ -260,7 +255,7 @@ class LoopDevice {
   ~LoopDevice() {
     if (path_.empty())
       return;
-    testing_support::RunOptions quiet;
+    RunOptions quiet;
     quiet.inputFromDevNull = true;
     runProgram("/sbin/losetup", {"-d", path_}, quiet);
   }
@@ -279,10 +274,9 @@ class LoopDevice {
 // reads as one at its end.
 TEST(StandardInput, ClassifiedByItsFileType) {
   TempDir dir;
-  testing_support::writeFile(dir.file("answers"), "1\n");
+  writeFile(dir.file("answers"), "1\n");
   // A loop device needs whole sectors.
-  testing_support::writeFile(dir.file("sector"),
-                             "1\n" + std::string(510, '\n'));
+  writeFile(dir.file("sector"), "1\n" + std::string(510, '\n'));
   LoopDevice block(dir.file("sector"));
   const std::string command = std::string(RUVO_BINARY) + " -l " +
                               RUVO_SAMPLE_DIR + " -s " + dir.file("st");
@@ -304,15 +298,14 @@ TEST(StandardInput, ClassifiedByItsFileType) {
   else
     cases.push_back({"block device", command + " <" + block.path(), 9, false});
   for (const Case& c : cases) {
-    testing_support::RunOptions options;
+    RunOptions options;
     options.env["LANG"] = "C.UTF-8";
     options.env["LC_ALL"] = "C.UTF-8";
     RunResult result = runProgram("/bin/sh", {"-c", c.shell}, options);
     EXPECT_EQ(c.code, result.exitCode) << c.what;
     EXPECT_EQ(c.echoed, result.out.find("[INPUT] ==> 1\n") != std::string::npos)
         << c.what;
-    EXPECT_EQ(c.code == 9,
-              testing_support::pathExists(dir.file("st/license/status.dat")))
+    EXPECT_EQ(c.code == 9, pathExists(dir.file("st/license/status.dat")))
         << c.what;
     unlink(dir.file("st/license/status.dat").c_str());
   }
@@ -327,18 +320,18 @@ TEST(FailureLines, EachNamesThePathAndTheReason) {
   TempDir dir;
   const std::string licenses = dir.file("licenses");
   mkdir(licenses.c_str(), 0755);
-  ASSERT_TRUE(testing_support::writeLicenseSet3(licenses));
+  ASSERT_TRUE(writeLicenseSet3(licenses));
   const std::string lacking = dir.file("lacking");
   mkdir(lacking.c_str(), 0755);
-  ASSERT_TRUE(testing_support::writeLicenseSet3(lacking));
+  ASSERT_TRUE(writeLicenseSet3(lacking));
   ASSERT_EQ(0, unlink((lacking + "/LI_de").c_str()));
   const std::string empty = dir.file("empty");
   mkdir(empty.c_str(), 0755);
-  ASSERT_TRUE(testing_support::writeLicenseSet3(
+  ASSERT_TRUE(writeLicenseSet3(
       empty, [](const std::string&) { return std::string(); },
       [](const std::string&) { return std::string(); }));
   const std::string file = dir.file("file");
-  ASSERT_TRUE(testing_support::writeFile(file, "x"));
+  ASSERT_TRUE(writeFile(file, "x"));
   const std::string exitLine = "Exited with: ";
 
   struct Case {
@@ -390,7 +383,7 @@ TEST(FailureLines, EachNamesThePathAndTheReason) {
     for (bool diagnostics : {false, true}) {
       std::vector<std::string> args = {"-langset", "3"};
       args.insert(args.end(), c.args.begin(), c.args.end());
-      RunOptions options = testing_support::unattendedRun();
+      RunOptions options = unattendedRun();
       if (diagnostics)
         options.env["RUVO_DEBUG"] = dir.file("debug");
       RunResult result = runRuvoProgram(args, options);

@@ -18,26 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include "file_descriptor.h"
 #include "language_set.h"
 #include "record_fixture.h"
 #include "small_file_system.h"
 #include "status_recording.h"
 #include "test_support.h"
 
-using testing_support::earlierStatusText;
-using testing_support::listDirectory;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runSet3Unattended;
-using testing_support::set3Arguments;
-using testing_support::SmallFileSystem;
-using testing_support::splitLines;
-using testing_support::TaggedLicenseSet;
-using testing_support::TempDir;
-using testing_support::unattendedRun;
+using namespace testing_support;
 
 namespace {
 
@@ -474,8 +462,8 @@ TEST(FailingDisk, ShortWriteOfANearlyFullDiskKeepsTheEarlierRecord) {
     std::string text = std::string("Agreement ") + entry.code + "\n";
     for (int i = 0; i < 3000; ++i)
       text += "\xE6\x97\xA5";  // 3 bytes of UTF-8, 1 unit
-    ASSERT_TRUE(testing_support::writeUtf16File(
-        licenses.file(std::string("LA_") + entry.code), text + "\n"));
+    ASSERT_TRUE(writeUtf16File(licenses.file(std::string("LA_") + entry.code),
+                               text + "\n"));
   }
   for (unsigned long blocksLeft : {1ul, 2ul}) {
     SCOPED_TRACE(std::to_string(blocksLeft) + " blocks left");
@@ -636,14 +624,13 @@ class LoopFileSystem {
   LoopFileSystem() {
     RunOptions quiet;
     quiet.inputFromDevNull = true;
-    int fd = open(image().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ftruncate(fd, 32 << 20) != 0) {
+    FileDescriptor fd(
+        open(image().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (!fd.valid() || ftruncate(fd.get(), 32 << 20) != 0) {
       problem_ = "cannot make the image file";
-      if (fd >= 0)
-        close(fd);
       return;
     }
-    close(fd);
+    fd.close();
     if (runProgram("/sbin/mkfs.ext4", {"-q", "-F", image()}, quiet).exitCode) {
       problem_ = "mkfs.ext4 failed";
       return;
@@ -702,8 +689,7 @@ TEST(PowerLoss, ImageTakenRightAfterAnAcceptanceHoldsTheWholeRecord) {
   ASSERT_EQ(9, run.exitCode) << run.err;
   // What a power cut leaves: the blocks the loop device has received, read
   // from the image at once, before the kernel writes back anything else.
-  ASSERT_TRUE(
-      testing_support::writeFile(fs.file("copy.img"), readFile(fs.image())));
+  ASSERT_TRUE(writeFile(fs.file("copy.img"), readFile(fs.image())));
 
   RunOptions quiet;
   quiet.inputFromDevNull = true;

@@ -7,10 +7,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::RunOptions;
-using testing_support::RunResult;
-using testing_support::runRuvoProgram;
-using testing_support::unattendedRun;
+using namespace testing_support;
 
 namespace {
 
@@ -21,7 +18,7 @@ std::string diagnosticUsage() {
   options.env["RUVO_DEBUG"] = "";
   RunResult failed = runRuvoProgram({}, unattendedRun(options));
   std::string usage;
-  std::vector<std::string> lines = testing_support::splitLines(failed.err);
+  std::vector<std::string> lines = splitLines(failed.err);
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::string prefix = "DEBUG: ";
     if (lines[i].compare(0, prefix.size(), prefix) != 0)

@@ -17,18 +17,7 @@
 #include "small_file_system.h"
 #include "test_support.h"
 
-using testing_support::earlierStatusText;
-using testing_support::paddedTo;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::RunResult;
-using testing_support::runRuvoProgram;
-using testing_support::set3Arguments;
-using testing_support::SmallFileSystem;
-using testing_support::TempDir;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
+using namespace testing_support;
 
 namespace {
 

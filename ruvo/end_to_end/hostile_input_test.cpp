@@ -18,16 +18,7 @@
 #include "status_recording.h"
 #include "test_support.h"
 
-using testing_support::ByteOrder;
-using testing_support::earlierStatusText;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunResult;
-using testing_support::runSet3Unattended;
-using testing_support::TempDir;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 

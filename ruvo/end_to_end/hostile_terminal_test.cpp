@@ -16,22 +16,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::inUtf8Locale;
-using testing_support::pathExists;
-using testing_support::printerError;
-using testing_support::readFile;
-using testing_support::removeTree;
-using testing_support::runOnTerminal;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runRuvoProgram;
-using testing_support::set3Arguments;
-using testing_support::TempDir;
-using testing_support::TerminalRunResult;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 

@@ -21,30 +21,7 @@
 #include "text_breaking.h"
 #include "unicode_text.h"
 
-using testing_support::columnsOf;
-using testing_support::englishAccept;
-using testing_support::englishChoice;
-using testing_support::englishChoiceWithTerms;
-using testing_support::englishConfirm;
-using testing_support::englishContinue;
-using testing_support::moreLine;
-using testing_support::numberedLines;
-using testing_support::pathExists;
-using testing_support::printerError;
-using testing_support::readFile;
-using testing_support::runOnTerminal;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::set3Arguments;
-using testing_support::splitLines;
-using testing_support::TempDir;
-using testing_support::terminalRows;
-using testing_support::TerminalRunResult;
-using testing_support::utf8;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 

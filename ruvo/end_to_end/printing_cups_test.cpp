@@ -19,19 +19,13 @@
 #include <unicode/unistr.h>
 
 #include "default_locale.h"
+#include "file_descriptor.h"
 #include "license_context.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
 #include "text_breaking.h"
 
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::set3Arguments;
-using testing_support::sleepMillis;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 
@@ -114,6 +108,8 @@ class CupsServer {
 
     pid_ = fork();
     if (pid_ == 0) {
+      // Raw descriptors: the child keeps them as its standard streams
+      // through exec, and has no destructor left to run.
       int log = open(dir_.file("log/cupsd.out").c_str(),
                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int null = open("/dev/null", O_RDONLY);
@@ -190,14 +186,13 @@ class CupsServer {
         pid_ = -1;
         return false;
       }
-      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM, 0));
       struct sockaddr_un address = {};
       address.sun_family = AF_UNIX;
       snprintf(address.sun_path, sizeof address.sun_path, "%s",
                socketPath().c_str());
-      bool up = connect(fd, reinterpret_cast<struct sockaddr*>(&address),
+      bool up = connect(fd.get(), reinterpret_cast<struct sockaddr*>(&address),
                         sizeof address) == 0;
-      close(fd);
       if (up)
         return true;
       sleepMillis(50);
@@ -229,7 +224,7 @@ class CupsServer {
 // The 60-column text of the sample agreement in `localeName`, in UTF-8, the
 // local codepage of the runs below.
 std::string expectedPrintout(const char* localeName) {
-  testing_support::DefaultLocale locale(localeName);
+  DefaultLocale locale(localeName);
   std::string bytes;
   {
     LicenseContext context(RUVO_SAMPLE_DIR, "/nonexistent", 3);

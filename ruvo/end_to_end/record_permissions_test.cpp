@@ -20,20 +20,7 @@
 #include "status_recording.h"
 #include "test_support.h"
 
-using testing_support::earlierStatusText;
-using testing_support::listDirectory;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runSet3Unattended;
-using testing_support::set3Arguments;
-using testing_support::TaggedLicenseSet;
-using testing_support::TempDir;
-using testing_support::unattendedRun;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
+using namespace testing_support;
 
 namespace {
 
@@ -383,6 +370,37 @@ TEST(SmallerRecord, AbandonedTemporaryFilesOfAnHourAgoAreCleared) {
     EXPECT_EQ(!leftover.cleared, pathExists(status.file(leftover.path)))
         << leftover.path;
   EXPECT_TRUE(pathExists(status.file("license/.German.txt.0123456789ab")));
+}
+
+// A directory the user may not write: without a status file the probe
+// fails, with a readable one the path passes without a write test.
+TEST(StatusPath, UnwritableDirectoryForAnUnprivilegedUser) {
+  if (access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "setpriv is not available";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  mkdir(dir.file("status").c_str(), 0555);
+  std::vector<std::string> args = {"--reuid=65534",
+                                   "--regid=65534",
+                                   "--clear-groups",
+                                   RUVO_BINARY,
+                                   "-l",
+                                   dir.path(),
+                                   "-s",
+                                   dir.file("status"),
+                                   "-t",
+                                   "5"};
+  RunOptions options;
+  options.inputFromDevNull = true;
+  RunResult refused = runProgram("/usr/bin/setpriv", args, options);
+  EXPECT_EQ(21, refused.exitCode) << refused.err;
+
+  chmod(dir.file("status").c_str(), 0755);
+  writeFile(dir.file("status/status.dat"), "");
+  chmod(dir.file("status").c_str(), 0555);
+  RunResult passed = runProgram("/usr/bin/setpriv", args, options);
+  // The path passes; recording then fails on the unwritable directory.
+  EXPECT_EQ(15, passed.exitCode) << passed.err;
 }
 
 }  // namespace

@@ -18,18 +18,7 @@
 #include "status_recording.h"
 #include "test_support.h"
 
-using testing_support::earlierStatusText;
-using testing_support::listDirectory;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::runSet3Unattended;
-using testing_support::TaggedLicenseSet;
-using testing_support::TempDir;
-using testing_support::unattendedRun;
-using testing_support::writeFile;
+using namespace testing_support;
 
 namespace {
 

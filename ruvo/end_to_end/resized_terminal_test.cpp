@@ -17,16 +17,7 @@
 #include "test_support.h"
 #include "text_breaking.h"
 
-using testing_support::columnsOf;
-using testing_support::pathExists;
-using testing_support::readFile;
-using testing_support::runOnTerminalSteps;
-using testing_support::set3Arguments;
-using testing_support::SteppedTerminalRun;
-using testing_support::TempDir;
-using testing_support::terminalRows;
-using testing_support::TerminalStep;
-using testing_support::writeLicenseSet3;
+using namespace testing_support;
 
 namespace {
 

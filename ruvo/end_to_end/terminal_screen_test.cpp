@@ -17,16 +17,7 @@
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
-using testing_support::moreLine;
-using testing_support::nowMillis;
-using testing_support::numberedLines;
-using testing_support::readFile;
-using testing_support::sleepMillis;
-using testing_support::splitLines;
-using testing_support::TempDir;
-using testing_support::writeFile;
-using testing_support::writeLicenseSet3;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 

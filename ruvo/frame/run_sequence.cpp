@@ -37,6 +37,8 @@ bool isInteractive(int fd) {
 void occupyClosedStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // A raw open, not a FileDescriptor: the descriptor stands in for the
+      // stream until the process ends and is never closed.
       open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
       if (fd == STDOUT_FILENO)
         noteStandardOutputClosed();

@@ -10,9 +10,7 @@
 #include "test_support.h"
 #include "unicode_text.h"
 
-using testing_support::DebugCapture;
-using testing_support::readFile;
-using testing_support::utf8;
+using namespace testing_support;
 
 namespace {
 

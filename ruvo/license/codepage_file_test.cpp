@@ -1,22 +1,14 @@
 #include "codepage_file.h"
 
-#include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "debug_capture.h"
-#include "file_result.h"
 #include "file_system.h"
 #include "test_support.h"
 
-using testing_support::ByteOrder;
-using testing_support::DebugCapture;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
 
@@ -137,44 +129,6 @@ TEST(CodepageFile, AReadErrorIsAFailureNotTheEndOfTheText) {
             debug.text().find("DEBUG: Unable to read input file " + failing));
 }
 
-// How an input turned out: opened, not there, or there but failed.
-enum class Found { opened, absent, failed };
-
-Found foundBy(const FileResult& result) {
-  if (result.ok())
-    return Found::opened;
-  return result.isAbsence() ? Found::absent : Found::failed;
-}
-
-TEST(FileResult, OnlyAbsenceIsAbsent) {
-  TempDir dir;
-  writeFile(dir.file("file"), "x");
-  ASSERT_EQ(0, symlink("nowhere", dir.file("dangling").c_str()));
-  ASSERT_EQ(0, symlink("loop", dir.file("loop").c_str()));
-  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0644));
-  struct Case {
-    std::string path;
-    Found state;
-  } cases[] = {
-      {dir.file("file"), Found::opened},
-      {dir.file("missing"), Found::absent},
-      {dir.file("dangling"), Found::absent},
-      {dir.file("loop"), Found::absent},
-      {dir.file("fifo"), Found::absent},
-      {dir.path(), Found::absent},
-      {dir.file("file/below"), Found::absent},
-      {"/dev/null", Found::absent},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.state, foundBy(findRegularFile(c.path))) << c.path;
-  for (int error : {EIO, EMFILE, ENFILE, ENOMEM})
-    EXPECT_EQ(Found::failed, foundBy(FileResult::openFailed("f", error)))
-        << error;
-  for (int error : {ENOENT, EACCES, ELOOP, ENOTDIR})
-    EXPECT_EQ(Found::absent, foundBy(FileResult::openFailed("f", error)))
-        << error;
-}
-
 TEST(CodepageFile, ConversionIntoASingleByteCodepageSubstitutes) {
   TempDir dir;
   writeUtf16File(dir.file("in"), "caf\xC3\xA9 \xE6\x97\xA5\n");
@@ -192,7 +146,7 @@ TEST(CodepageFile, ConversionFailuresAreReported) {
   DebugCapture debug;
   EXPECT_FALSE(convertTextFile(dir.file("missing").c_str(), "UTF-16",
                                dir.file("out").c_str(), "UTF-8"));
-  EXPECT_TRUE(testing_support::pathExists(dir.file("out")));
+  EXPECT_TRUE(pathExists(dir.file("out")));
   EXPECT_EQ("", readFile(dir.file("out")));
   EXPECT_FALSE(convertTextFile(dir.file("missing").c_str(), "UTF-16",
                                dir.file("no/dir/out").c_str(), nullptr));
@@ -208,54 +162,6 @@ TEST(CodepageFile, ConversionToAFullDeviceFails) {
   writeUtf16File(dir.file("in"), std::string(100000, 'x'));
   EXPECT_FALSE(
       convertTextFile(dir.file("in").c_str(), "UTF-16", "/dev/full", nullptr));
-}
-
-TEST(Directories, MadeComponentByComponent) {
-  TempDir dir;
-  DebugCapture debug;
-  std::string path = dir.file("a/b/");
-  ASSERT_TRUE(makeDirectories(path));
-  struct stat st;
-  ASSERT_EQ(0, stat(dir.file("a/b").c_str(), &st));
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  // One call per prefix before a "/", then one for the whole path.
-  std::string expected;
-  for (size_t p = path.find('/', 1); p != std::string::npos;
-       p = path.find('/', p + 1))
-    expected += "DEBUG: Calling mkdir(" + path.substr(0, p) + ", 493);\n";
-  expected += "DEBUG: Calling mkdir(" + path + ", 493);\n";
-  EXPECT_EQ(expected, debug.text());
-}
-
-TEST(Directories, AComponentThatIsAFileStopsThePath) {
-  TempDir dir;
-  writeFile(dir.file("plain"), "x");
-  DebugCapture debug;
-  EXPECT_TRUE(makeDirectory(dir.file("plain")));  // EEXIST counts
-  EXPECT_FALSE(makeDirectories(dir.file("plain/sub/deeper")));
-  std::string text = debug.text();
-  EXPECT_NE(std::string::npos,
-            text.find("DEBUG: Calling mkdir(" + dir.file("plain/sub") +
-                      ", 493);\nDEBUG: Function mkdir returned -1\n"
-                      "DEBUG: errno = 20\n"));
-  EXPECT_EQ(std::string::npos, text.find("deeper"));
-  EXPECT_FALSE(makeDirectories(""));
-}
-
-TEST(Directories, QuietWhileDiagnosticsAreOff) {
-  TempDir dir;
-  DebugCapture debug(false);
-  EXPECT_TRUE(makeDirectories(dir.file("x/y")));
-  uint32_t count;
-  EXPECT_FALSE(countCharacters(dir.file("none"), "UTF-16", count));
-  EXPECT_EQ("", debug.text());
-}
-
-TEST(FileExists, MeansReadable) {
-  TempDir dir;
-  writeFile(dir.file("f"), "x");
-  EXPECT_TRUE(fileExists(dir.file("f")));
-  EXPECT_FALSE(fileExists(dir.file("g")));
 }
 
 }  // namespace

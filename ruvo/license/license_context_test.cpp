@@ -6,27 +6,13 @@
 
 #include "debug_capture.h"
 #include "default_locale.h"
+#include "ruvo_fixture.h"
 #include "test_support.h"
 #include "unicode_text.h"
 
-using testing_support::ByteOrder;
-using testing_support::DebugCapture;
-using testing_support::DefaultLocale;
-using testing_support::RunOptions;
-using testing_support::runProgram;
-using testing_support::RunResult;
-using testing_support::TempDir;
-using testing_support::utf8;
-using testing_support::writeFile;
-using testing_support::writeUtf16File;
+using namespace testing_support;
 
 namespace {
-
-void writePair(const TempDir& dir, const std::string& code,
-               const std::string& agreement, const std::string& information) {
-  writeUtf16File(dir.file("LA_" + code), agreement);
-  writeUtf16File(dir.file("LI_" + code), information, ByteOrder::bigEndian);
-}
 
 TEST(LicenseContext, ChoosesTheResourceOfTheDefaultLocale) {
   struct Case {
@@ -88,9 +74,9 @@ TEST(LicenseContext, QuietWhileDiagnosticsAreOff) {
 TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
   DefaultLocale locale("en_US");
   TempDir dir;
-  writePair(dir, "fr", "Accord\n", "Info\n");
-  writePair(dir, "zh", "zh\n", "zh info\n");
-  writePair(dir, "el", "el\n", "el info\n");
+  writeLicensePair(dir, "fr", "Accord\n", "Info\n");
+  writeLicensePair(dir, "zh", "zh\n", "zh info\n");
+  writeLicensePair(dir, "el", "el\n", "el info\n");
   writeUtf16File(dir.file("LA_de"), "nur LA\n");
   LicenseContext context(dir.path(), "/s", 3);
   DebugCapture debug;
@@ -107,7 +93,7 @@ TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
   EXPECT_FALSE(context.setLocale(icu::Locale("zh_TW")));
   EXPECT_TRUE(context.setLocale(icu::Locale("zh_CN")));
   EXPECT_STREQ("zh", context.getResource()->getLanguageCode());
-  writePair(dir, "zh_TW", "zh_TW\n", "zh_TW info\n");
+  writeLicensePair(dir, "zh_TW", "zh_TW\n", "zh_TW info\n");
   EXPECT_TRUE(context.setLocale(icu::Locale("zh_TW")));
   EXPECT_STREQ("zh_TW", context.getResource()->getLanguageCode());
   EXPECT_STREQ("zh_TW", context.getLocale().getName());
@@ -138,7 +124,7 @@ TEST(LicenseDocuments, EveryMissingFileOfTheSetIsReported) {
   TempDir dir;
   for (unsigned i = 0; i < getLanguageCount(5); ++i) {
     std::string code = getLanguageEntry(5, i)->code;
-    writePair(dir, code, "a", "b");
+    writeLicensePair(dir, code, "a", "b");
   }
   {
     LicenseContext context(dir.path(), "/s", 5);
@@ -160,7 +146,7 @@ TEST(LicenseDocuments, EveryMissingFileOfTheSetIsReported) {
         << name;
   // Set 3 does not hold Russian; its missing file does no harm there.
   LicenseContext set3(dir.path(), "/s", 3);
-  writePair(dir, "fr", "a", "b");
+  writeLicensePair(dir, "fr", "a", "b");
   testing::internal::CaptureStdout();
   EXPECT_TRUE(set3.checkLicenseFiles());
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
@@ -169,12 +155,12 @@ TEST(LicenseDocuments, EveryMissingFileOfTheSetIsReported) {
 TEST(LicenseDocuments, IndonesianFilesUseTheOldCode) {
   DefaultLocale locale("id_ID");
   TempDir dir;
-  writePair(dir, "id", "salah\n", "salah\n");
+  writeLicensePair(dir, "id", "salah\n", "salah\n");
   LicenseContext context(dir.path(), "/s", 5);
   icu::UnicodeString text("unchanged");
   EXPECT_FALSE(context.getLicenseText(text));
   EXPECT_EQ("unchanged", utf8(text));
-  writePair(dir, "in", "Perjanjian\n", "Informasi\n");
+  writeLicensePair(dir, "in", "Perjanjian\n", "Informasi\n");
   EXPECT_TRUE(context.getLicenseText(text));
   EXPECT_EQ("Perjanjian\nInformasi\n", utf8(text));
 }
@@ -225,7 +211,7 @@ TEST(LicenseDocuments, TextIsTheAgreementDirectlyFollowedByTheInformation) {
 TEST(LicenseDocuments, LoadIsTraced) {
   DefaultLocale locale("en_US");
   TempDir dir;
-  writePair(dir, "en", "abc", "de");
+  writeLicensePair(dir, "en", "abc", "de");
   LicenseContext context(dir.path(), "/s", 5);
   DebugCapture debug;
   icu::UnicodeString text;
@@ -271,95 +257,13 @@ TEST(StatusPath, ProbeIsRemovedAndAReadableStatusPasses) {
   int result = 0;
   EXPECT_TRUE(context.prepareStatusPath(result));
   EXPECT_EQ(0, result);
-  EXPECT_TRUE(testing_support::pathExists(dir.file("a/b/c")));
-  EXPECT_FALSE(testing_support::pathExists(dir.file("a/b/c/status.dat")));
+  EXPECT_TRUE(pathExists(dir.file("a/b/c")));
+  EXPECT_FALSE(pathExists(dir.file("a/b/c/status.dat")));
 
   writeFile(dir.file("plain"), "x");
   LicenseContext throughFile("/l", dir.file("plain/st"), 5);
   EXPECT_FALSE(throughFile.prepareStatusPath(result));
   EXPECT_EQ(20, result);
-}
-
-// A directory the user may not write: without a status file the probe
-// fails, with a readable one the path passes without a write test.
-TEST(StatusPath, UnwritableDirectoryForAnUnprivilegedUser) {
-  if (access("/usr/bin/setpriv", X_OK) != 0)
-    GTEST_SKIP() << "setpriv is not available";
-  TempDir dir;
-  chmod(dir.path().c_str(), 0755);
-  mkdir(dir.file("status").c_str(), 0555);
-  std::vector<std::string> args = {"--reuid=65534",
-                                   "--regid=65534",
-                                   "--clear-groups",
-                                   RUVO_BINARY,
-                                   "-l",
-                                   dir.path(),
-                                   "-s",
-                                   dir.file("status"),
-                                   "-t",
-                                   "5"};
-  RunOptions options;
-  options.inputFromDevNull = true;
-  RunResult refused = runProgram("/usr/bin/setpriv", args, options);
-  EXPECT_EQ(21, refused.exitCode) << refused.err;
-
-  chmod(dir.file("status").c_str(), 0755);
-  writeFile(dir.file("status/status.dat"), "");
-  chmod(dir.file("status").c_str(), 0555);
-  RunResult passed = runProgram("/usr/bin/setpriv", args, options);
-  // The path passes; recording then fails on the unwritable directory.
-  EXPECT_EQ(15, passed.exitCode) << passed.err;
-}
-
-// The language of a run as the user's environment and -setlang choose it,
-// seen from outside in the diagnostics.
-TEST(LicenseContext, LocaleVariablesAndSetlangChooseTheLanguage) {
-  TempDir licenses, status;
-  for (unsigned i = 0; i < getLanguageCount(5); ++i)
-    writePair(licenses, getLanguageEntry(5, i)->code, "a\n", "b\n");
-  unlink(licenses.file("LI_it").c_str());
-  struct Case {
-    const char* lang;
-    std::vector<std::string> extra;
-    std::string expected;  // a diagnostic line that must be there
-  } cases[] = {
-      {"de_DE.UTF-8", {}, "DEBUG: Using resource for language de\n"},
-      {"ru_RU.UTF-8",
-       {"-langset", "3"},
-       "DEBUG: Defaulting to English locale/resource\n"},
-      {"zh_TW.UTF-8", {}, "DEBUG:   name           : zh_TW\n"},
-      {"zh_TW.UTF-8", {}, "DEBUG: Using resource for language zh_TW\n"},
-      {"zh_HK.UTF-8", {}, "DEBUG: Using resource for language zh_TW\n"},
-      {"zh_CN.UTF-8", {}, "DEBUG: Using resource for language zh\n"},
-      {"C.UTF-8",
-       {"-setlang", "zh_Hant"},
-       "DEBUG: Using locale/resource for language zh_TW\n"},
-      {"C.UTF-8",
-       {"-setlang", "zh_SG"},
-       "DEBUG: Using locale/resource for language zh\n"},
-      {"C.UTF-8",
-       {"-setlang", "fr"},
-       "DEBUG: Using locale/resource for language fr\n"},
-      {"de_DE.UTF-8",
-       {"-setlang", "it"},
-       "DEBUG: Could not set locale, license not available for language "
-       "it\n"},
-      {"C.UTF-8",
-       {"-setlang", "xx"},
-       "DEBUG: Could not setLocale for language xx\n"},
-  };
-  for (const Case& c : cases) {
-    RunOptions options;
-    options.env["LANG"] = c.lang;
-    options.env["RUVO_DEBUG"] = "";
-    options.inputFromDevNull = true;
-    std::vector<std::string> args = {
-        "-l", licenses.path(), "-s", status.path(), "-t", "5"};
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
-    RunResult result = runProgram(RUVO_BINARY, args, options);
-    EXPECT_NE(std::string::npos, result.err.find(c.expected)) << c.lang << "\n"
-                                                              << result.err;
-  }
 }
 
 }  // namespace

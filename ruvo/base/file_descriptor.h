@@ -1,7 +1,7 @@
 // A file descriptor owned by an object, so that no path of a function can
 // leave one open.
-#ifndef RUVO_LICENSE_FILE_DESCRIPTOR_H_
-#define RUVO_LICENSE_FILE_DESCRIPTOR_H_
+#ifndef RUVO_BASE_FILE_DESCRIPTOR_H_
+#define RUVO_BASE_FILE_DESCRIPTOR_H_
 
 /// A file descriptor owned by the object, closed on destruction.
 class FileDescriptor {
@@ -32,4 +32,4 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-#endif  // RUVO_LICENSE_FILE_DESCRIPTOR_H_
+#endif  // RUVO_BASE_FILE_DESCRIPTOR_H_
