@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "answer_source.h"
+#include "english_prompts.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
+using testing_support::englishPromptEnds;
 using testing_support::readFile;
+using testing_support::readyWhenQuiet;
 using testing_support::runOnTerminal;
 using testing_support::set3Arguments;
 using testing_support::TempDir;
@@ -91,7 +94,9 @@ TEST(AnswerSource, WholeRunsWarnOnceBeforeTheFirstScreenExactlyWhenDue) {
     TerminalRunResult run = runOnTerminal(
         "/bin/sh", args,
         {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"DIR", dir.path()}}, 24,
-        80, typed);
+        80, typed,
+        // Screens in a file leave the terminal no prompt to wait for.
+        c.outputOnTerminal ? englishPromptEnds : readyWhenQuiet);
 
     // Nothing else changes: the answers decline, or /dev/null ends them.
     EXPECT_EQ(3, run.exitCode) << run.screen;
@@ -130,9 +135,9 @@ TEST(AnswerSource, NoWarningWhenNoDialogIsShown) {
                        run == 0 ? std::vector<std::string>{"-t", "5"}
                                 : std::vector<std::string>{}))
       args.push_back(arg);
-    TerminalRunResult result =
-        runOnTerminal("/bin/sh", args,
-                      {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80, {});
+    TerminalRunResult result = runOnTerminal(
+        "/bin/sh", args, {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80,
+        {}, englishPromptEnds);
     EXPECT_EQ(9, result.exitCode) << result.screen;
     EXPECT_EQ("", result.screen);
   }
