@@ -291,8 +291,7 @@ constexpr long long quietAfterMarkMillis = 100;
 constexpr long long quietForPromptMillis = 200;
 
 // True when the output since the last answer shows the next prompt.
-bool promptArrived(const std::string& output,
-                   const std::vector<std::string>& readyMarks,
+bool promptArrived(const std::string& output, const ReadyMarks& readyMarks,
                    long long quietMillis) {
   if (readyMarks.empty())
     return quietMillis >= quietForPromptMillis;
@@ -361,8 +360,8 @@ enum class RunEnd {
 // Takes `steps` on `master` until the program ends, a step hangs up or a
 // time limit passes; `status` is set when the program was reaped.
 RunEnd takeSteps(int master, pid_t pid, const std::vector<TerminalStep>& steps,
-                 const std::vector<std::string>& readyMarks,
-                 SteppedTerminalRun& run, int& status) {
+                 const ReadyMarks& readyMarks, SteppedTerminalRun& run,
+                 int& status) {
   size_t next = 0;
   long long deadline = nowMillis() + stepLimitMillis;
   long long lastOutput = nowMillis();
@@ -400,8 +399,7 @@ RunEnd takeSteps(int master, pid_t pid, const std::vector<TerminalStep>& steps,
 SteppedTerminalRun runOnTerminalSteps(
     const std::string& program, const std::vector<std::string>& args,
     const std::map<std::string, std::string>& env, int rows, int columns,
-    const std::vector<TerminalStep>& steps,
-    const std::vector<std::string>& readyMarks) {
+    const std::vector<TerminalStep>& steps, const ReadyMarks& readyMarks) {
   SteppedTerminalRun result;
   std::vector<std::string> environment = buildEnvironment(env);
   struct winsize size = {};
@@ -447,8 +445,7 @@ TerminalRunResult runOnTerminal(const std::string& program,
                                 const std::map<std::string, std::string>& env,
                                 int rows, int columns,
                                 const std::vector<std::string>& answers,
-                                const std::vector<std::string>& readyMarks,
-                                int closeAfter) {
+                                const ReadyMarks& readyMarks, int closeAfter) {
   std::vector<TerminalStep> steps;
   for (const std::string& answer : answers) {
     if (static_cast<int>(steps.size()) == closeAfter)

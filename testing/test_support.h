@@ -110,9 +110,12 @@ struct TerminalRunResult {
   std::string screen;
 };
 
+/// Texts of which any one shows that a prompt has arrived on a terminal.
+using ReadyMarks = std::vector<std::string>;
+
 /// Ready marks that ask for the fallback: a step is taken once the output
 /// has been quiet for a moment, for runs whose prompts reach no terminal.
-const std::vector<std::string> readyWhenQuiet;
+const ReadyMarks readyWhenQuiet;
 
 /// One step of a terminal run that waits for its prompts.
 struct TerminalStep {
@@ -146,8 +149,7 @@ struct SteppedTerminalRun {
 SteppedTerminalRun runOnTerminalSteps(
     const std::string& program, const std::vector<std::string>& args,
     const std::map<std::string, std::string>& env, int rows, int columns,
-    const std::vector<TerminalStep>& steps,
-    const std::vector<std::string>& readyMarks);
+    const std::vector<TerminalStep>& steps, const ReadyMarks& readyMarks);
 
 /// Runs `program` on a new pseudo-terminal of `rows` x `columns` and types
 /// each answer (with a line feed) once its prompt has arrived, as
@@ -158,7 +160,7 @@ TerminalRunResult runOnTerminal(const std::string& program,
                                 const std::map<std::string, std::string>& env,
                                 int rows, int columns,
                                 const std::vector<std::string>& answers,
-                                const std::vector<std::string>& readyMarks,
+                                const ReadyMarks& readyMarks,
                                 int closeAfter = -1);
 
 /// Milliseconds of the monotonic clock, for timeouts and pauses.
