@@ -3,6 +3,7 @@
 #define TESTING_ENGLISH_PROMPTS_H_
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -34,6 +35,12 @@ const std::string printerError =
     "A printer error occurred. The License Agreement will not be printed.";
 /// The last row of a page of the pager.
 const std::string moreLine = "-- More, \"q\" to quit --";
+
+/// The last word of each prompt above, which stands on the prompt's last
+/// row however the terminal breaks it: a terminal run waits for one of them
+/// before it answers.
+const std::vector<std::string> englishPromptEnds = {"Print.", "terms.",
+                                                    "Program.", "agreement."};
 
 }  // namespace testing_support
 

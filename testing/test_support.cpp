@@ -280,87 +280,126 @@ RunResult runProgram(const std::string& program,
   return result;
 }
 
-TerminalRunResult runOnTerminal(const std::string& program,
-                                const std::vector<std::string>& args,
-                                const std::map<std::string, std::string>& env,
-                                int rows, int columns,
-                                const std::vector<std::string>& answers,
-                                int closeAfter) {
-  TerminalRunResult result;
-  std::vector<std::string> environment = buildEnvironment(env);
-  struct winsize size = {};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0)
-    return result;
-  if (pid == 0)
-    execProgram(program, args, environment);
+namespace {
 
-  size_t next = 0;
-  long long deadline = nowMillis() + 60000;
-  long long lastOutput = nowMillis();
-  bool open = true;
-  while (open) {
-    struct pollfd fd = {master, POLLIN, 0};
-    int ready = poll(&fd, 1, 50);
-    if (ready > 0) {
-      char buffer[65536];
-      ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) {
-        open = false;  // the program has ended and the terminal hung up
-      } else {
-        result.screen.append(buffer, got);
-        lastOutput = nowMillis();
-      }
-      continue;
-    }
-    long long now = nowMillis();
-    if (now > deadline) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    // The program waits for an answer once its output has been quiet.
-    if (now - lastOutput < 200)
-      continue;
-    if (closeAfter >= 0 && static_cast<int>(next) == closeAfter) {
-      close(master);
-      master = -1;
-      break;
-    }
-    if (next < answers.size()) {
-      std::string line = answers[next++] + "\n";
-      if (write(master, line.data(), line.size()) < 0)
-        break;
-      lastOutput = now;
-    } else {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        result.exitCode = decodeStatus(status);
-        if (master >= 0)
-          close(master);
-        return result;
-      }
-      if (now - lastOutput > 3000) {
-        kill(pid, SIGKILL);
-        break;
-      }
-    }
-  }
-  if (master >= 0)
-    close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = decodeStatus(status);
-  return result;
+// Milliseconds a step waits for its prompt, and a program for its end after
+// the last step or the hang-up.
+constexpr long long stepLimitMillis = 10000;
+// Quiet after a mark: the rest of a screen that holds one arrives at once.
+constexpr long long quietAfterMarkMillis = 100;
+// Quiet that stands for a prompt when no mark can show it.
+constexpr long long quietForPromptMillis = 200;
+
+// True when the output since the last answer shows the next prompt.
+bool promptArrived(const std::string& output, const ReadyMarks& readyMarks,
+                   long long quietMillis) {
+  if (readyMarks.empty())
+    return quietMillis >= quietForPromptMillis;
+  if (quietMillis < quietAfterMarkMillis)
+    return false;
+  for (const std::string& mark : readyMarks)
+    if (output.find(mark) != std::string::npos)
+      return true;
+  return false;
 }
+
+// Appends to `output` what the terminal has within `waitMillis`; false once
+// it has hung up (the program and all that held it open have ended).
+bool readTerminal(int master, int waitMillis, std::string& output,
+                  bool& received) {
+  received = false;
+  struct pollfd fd = {master, POLLIN, 0};
+  if (poll(&fd, 1, waitMillis) <= 0)
+    return true;
+  char buffer[65536];
+  ssize_t got = read(master, buffer, sizeof buffer);
+  if (got <= 0)
+    return false;
+  output.append(buffer, got);
+  received = true;
+  return true;
+}
+
+// Takes `step` on the terminal: a resize and an answer. False when the
+// answer could not be typed.
+bool typeStep(int master, const TerminalStep& step) {
+  if (step.rows > 0) {
+    struct winsize resized = {};
+    resized.ws_row = static_cast<unsigned short>(step.rows);
+    resized.ws_col = static_cast<unsigned short>(step.columns);
+    ioctl(master, TIOCSWINSZ, &resized);
+  }
+  std::string line = step.answer + "\n";
+  return write(master, line.data(), line.size()) ==
+         static_cast<ssize_t>(line.size());
+}
+
+// The exit status of `pid`, killed when it has not ended within `millis`.
+int awaitEnd(pid_t pid, long long millis) {
+  const long long deadline = nowMillis() + millis;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (nowMillis() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    sleepMillis(10);
+  }
+  return decodeStatus(status);
+}
+
+// How the loop of a stepped run ended.
+enum class RunEnd {
+  hangUp,    ///< A step asks for the terminal to be closed.
+  hungUp,    ///< The terminal hung up: the program has ended.
+  reaped,    ///< The program ended while something holds the terminal open.
+  timedOut,  ///< A prompt or the end did not come in time.
+};
+
+// Takes `steps` on `master` until the program ends, a step hangs up or a
+// time limit passes; `status` is set when the program was reaped.
+RunEnd takeSteps(int master, pid_t pid, const std::vector<TerminalStep>& steps,
+                 const ReadyMarks& readyMarks, SteppedTerminalRun& run,
+                 int& status) {
+  size_t next = 0;
+  long long deadline = nowMillis() + stepLimitMillis;
+  long long lastOutput = nowMillis();
+  for (;;) {
+    bool received = false;
+    if (!readTerminal(master, 20, run.outputs.back(), received))
+      return RunEnd::hungUp;
+    const long long now = nowMillis();
+    if (received) {
+      lastOutput = now;
+      continue;
+    }
+    if (now > deadline)
+      return RunEnd::timedOut;
+    if (next == steps.size()) {
+      // Ended while something else holds the terminal open.
+      if (waitpid(pid, &status, WNOHANG) == pid)
+        return RunEnd::reaped;
+      continue;
+    }
+    if (!promptArrived(run.outputs.back(), readyMarks, now - lastOutput))
+      continue;
+    const TerminalStep& step = steps[next++];
+    if (step.hangUp)
+      return RunEnd::hangUp;
+    run.outputs.emplace_back();
+    if (!typeStep(master, step))
+      return RunEnd::timedOut;
+    deadline = now + stepLimitMillis;
+  }
+}
+
+}  // namespace
 
 SteppedTerminalRun runOnTerminalSteps(
     const std::string& program, const std::vector<std::string>& args,
     const std::map<std::string, std::string>& env, int rows, int columns,
-    const std::vector<TerminalStep>& steps,
-    const std::vector<std::string>& readyMarks) {
+    const std::vector<TerminalStep>& steps, const ReadyMarks& readyMarks) {
   SteppedTerminalRun result;
   std::vector<std::string> environment = buildEnvironment(env);
   struct winsize size = {};
@@ -374,57 +413,53 @@ SteppedTerminalRun runOnTerminalSteps(
     execProgram(program, args, environment);
 
   result.outputs.emplace_back();
-  size_t next = 0;
-  long long stepDeadline = nowMillis() + 10000;
-  long long lastOutput = nowMillis();
-  bool open = true;
-  while (open) {
-    struct pollfd fd = {master, POLLIN, 0};
-    if (poll(&fd, 1, 20) > 0) {
-      char buffer[65536];
-      ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) {
-        open = false;  // the program has ended and the terminal hung up
-      } else {
-        result.outputs.back().append(buffer, got);
-        lastOutput = nowMillis();
-      }
-      continue;
-    }
-    const long long now = nowMillis();
-    if (next == steps.size()) {
-      // Every answer typed: the program ends, or is ended after a while.
-      if (now > stepDeadline)
-        break;
-      continue;
-    }
-    const std::string& output = result.outputs.back();
-    bool ready = false;
-    for (const std::string& mark : readyMarks)
-      ready = ready || output.find(mark) != std::string::npos;
-    if (now > stepDeadline)
-      break;
-    if (!ready || now - lastOutput < 100)
-      continue;
-    const TerminalStep& step = steps[next++];
-    if (step.rows > 0) {
-      struct winsize resized = {};
-      resized.ws_row = static_cast<unsigned short>(step.rows);
-      resized.ws_col = static_cast<unsigned short>(step.columns);
-      ioctl(master, TIOCSWINSZ, &resized);
-    }
-    result.outputs.emplace_back();
-    std::string line = step.answer + "\n";
-    if (write(master, line.data(), line.size()) < 0)
-      break;
-    stepDeadline = now + 10000;
-  }
   int status = 0;
-  if (open)
-    kill(pid, SIGKILL);
-  close(master);
-  waitpid(pid, &status, 0);
-  result.exitCode = decodeStatus(status);
+  switch (takeSteps(master, pid, steps, readyMarks, result, status)) {
+    case RunEnd::reaped: {
+      // What it wrote last may still wait on the terminal.
+      bool received = true;
+      while (received &&
+             readTerminal(master, 0, result.outputs.back(), received)) {
+      }
+      close(master);
+      result.exitCode = decodeStatus(status);
+      break;
+    }
+    case RunEnd::timedOut:
+      kill(pid, SIGKILL);
+      close(master);
+      waitpid(pid, &status, 0);
+      result.exitCode = decodeStatus(status);
+      break;
+    case RunEnd::hangUp:  // closing the master hangs the terminal up
+    case RunEnd::hungUp:
+      close(master);
+      result.exitCode = awaitEnd(pid, stepLimitMillis);
+      break;
+  }
+  return result;
+}
+
+TerminalRunResult runOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env,
+                                int rows, int columns,
+                                const std::vector<std::string>& answers,
+                                const ReadyMarks& readyMarks, int closeAfter) {
+  std::vector<TerminalStep> steps;
+  for (const std::string& answer : answers) {
+    if (static_cast<int>(steps.size()) == closeAfter)
+      break;
+    steps.push_back({answer, 0, 0, false});
+  }
+  if (closeAfter >= 0 && static_cast<int>(steps.size()) == closeAfter)
+    steps.push_back({"", 0, 0, true});
+  SteppedTerminalRun run =
+      runOnTerminalSteps(program, args, env, rows, columns, steps, readyMarks);
+  TerminalRunResult result;
+  result.exitCode = run.exitCode;
+  for (const std::string& output : run.outputs)
+    result.screen += output;
   return result;
 }
 
@@ -453,6 +488,16 @@ std::vector<std::string> splitLines(const std::string& text,
     start = end + lineEnd.size();
   }
   return lines;
+}
+
+std::vector<std::string> textRows(const std::vector<std::string>& rows) {
+  std::vector<std::string> text;
+  for (const std::string& row : rows) {
+    if (row.empty())
+      break;
+    text.push_back(row);
+  }
+  return text;
 }
 
 int columnsOf(const std::string& line) {

@@ -110,17 +110,14 @@ struct TerminalRunResult {
   std::string screen;
 };
 
-/// Runs `program` on a new pseudo-terminal of `rows` x `columns`. Each
-/// answer is typed (with a line feed) once the output has been quiet for a
-/// moment; `closeAfter` >= 0 closes the terminal after that many answers.
-TerminalRunResult runOnTerminal(const std::string& program,
-                                const std::vector<std::string>& args,
-                                const std::map<std::string, std::string>& env,
-                                int rows, int columns,
-                                const std::vector<std::string>& answers,
-                                int closeAfter = -1);
+/// Texts of which any one shows that a prompt has arrived on a terminal.
+using ReadyMarks = std::vector<std::string>;
 
-/// One answer of a terminal run that waits for its prompts.
+/// Ready marks that ask for the fallback: a step is taken once the output
+/// has been quiet for a moment, for runs whose prompts reach no terminal.
+const ReadyMarks readyWhenQuiet;
+
+/// One step of a terminal run that waits for its prompts.
 struct TerminalStep {
   /// Typed with a line feed once the screen before it has arrived.
   std::string answer;
@@ -129,6 +126,9 @@ struct TerminalStep {
   int rows = 0;
   /// Columns of the resized window.
   int columns = 0;
+  /// When true, the terminal is closed (hung up) instead of answered; the
+  /// steps after it are not taken.
+  bool hangUp = false;
 };
 
 /// A terminal run answered step by step.
@@ -143,12 +143,25 @@ struct SteppedTerminalRun {
 
 /// Runs `program` on a new pseudo-terminal of `rows` x `columns`. Before
 /// each step, waits (at most 10 seconds) until the output since the last
-/// answer holds one of `readyMarks` and has then been quiet for a moment.
+/// answer holds one of `readyMarks` and has then been quiet for a moment;
+/// with `readyWhenQuiet`, only until it has been quiet for a while. After
+/// the last step the program has 10 seconds to end before it is killed.
 SteppedTerminalRun runOnTerminalSteps(
     const std::string& program, const std::vector<std::string>& args,
     const std::map<std::string, std::string>& env, int rows, int columns,
-    const std::vector<TerminalStep>& steps,
-    const std::vector<std::string>& readyMarks);
+    const std::vector<TerminalStep>& steps, const ReadyMarks& readyMarks);
+
+/// Runs `program` on a new pseudo-terminal of `rows` x `columns` and types
+/// each answer (with a line feed) once its prompt has arrived, as
+/// runOnTerminalSteps() does; `closeAfter` >= 0 closes the terminal after
+/// that many answers, once the output after them holds a mark.
+TerminalRunResult runOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env,
+                                int rows, int columns,
+                                const std::vector<std::string>& answers,
+                                const ReadyMarks& readyMarks,
+                                int closeAfter = -1);
 
 /// Milliseconds of the monotonic clock, for timeouts and pauses.
 long long nowMillis();
@@ -164,6 +177,10 @@ std::vector<std::string> splitLines(const std::string& text,
 inline std::vector<std::string> terminalRows(const std::string& output) {
   return splitLines(output, "\r\n");
 }
+
+/// The rows of a screen before its first empty row: the licence (or pager)
+/// text at its top.
+std::vector<std::string> textRows(const std::vector<std::string>& rows);
 
 /// Columns of a line of Latin text in UTF-8: one per character.
 int columnsOf(const std::string& line);

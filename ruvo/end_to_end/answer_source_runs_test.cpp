@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "answer_source.h"
+#include "english_prompts.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
 
@@ -85,7 +86,9 @@ TEST(AnswerSource, WholeRunsWarnOnceBeforeTheFirstScreenExactlyWhenDue) {
     TerminalRunResult run = runOnTerminal(
         "/bin/sh", args,
         {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"DIR", dir.path()}}, 24,
-        80, typed);
+        80, typed,
+        // Screens in a file leave the terminal no prompt to wait for.
+        c.outputOnTerminal ? englishPromptEnds : readyWhenQuiet);
 
     // Nothing else changes: the answers decline, or /dev/null ends them.
     EXPECT_EQ(3, run.exitCode) << run.screen;
@@ -124,9 +127,9 @@ TEST(AnswerSource, NoWarningWhenNoDialogIsShown) {
                        run == 0 ? std::vector<std::string>{"-t", "5"}
                                 : std::vector<std::string>{}))
       args.push_back(arg);
-    TerminalRunResult result =
-        runOnTerminal("/bin/sh", args,
-                      {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80, {});
+    TerminalRunResult result = runOnTerminal(
+        "/bin/sh", args, {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80,
+        {}, englishPromptEnds);
     EXPECT_EQ(9, result.exitCode) << result.screen;
     EXPECT_EQ("", result.screen);
   }

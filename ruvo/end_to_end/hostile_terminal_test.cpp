@@ -84,7 +84,7 @@ TEST_F(DialogInput, TerminalThatHangsUpEndsTheRunWithoutARecord) {
     TerminalRunResult run = runOnTerminal(
         RUVO_BINARY, set3Arguments(licenses.path(), status.file("st")),
         {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, 24, 80, {"", "2"},
-        answered);
+        englishPromptEnds, answered);
     // Either the hang-up signal ends it, or the failed read does.
     EXPECT_TRUE(run.exitCode == 3 || run.exitCode == 128 + SIGHUP)
         << run.exitCode;

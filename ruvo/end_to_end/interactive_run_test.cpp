@@ -78,15 +78,7 @@ struct Screen {
   std::string answer;
 
   // Licence (or pager) rows at the top, blank rows, then the prompt rows.
-  std::vector<std::string> text() const {
-    std::vector<std::string> lines;
-    for (const std::string& row : rows) {
-      if (row.empty())
-        break;
-      lines.push_back(row);
-    }
-    return lines;
-  }
+  std::vector<std::string> text() const { return textRows(rows); }
   int blankRows() const {
     size_t i = text().size();
     int blanks = 0;
@@ -971,9 +963,9 @@ TEST(PipedRun, TallScreensGoOutInFewWrites) {
         {"ASAN_OPTIONS", "detect_leaks=0"}};
     int exitCode = -1;
     if (c.onTerminal) {
-      exitCode =
-          runOnTerminal("/usr/bin/strace", args, environment, 24, 80, {"", "1"})
-              .exitCode;
+      exitCode = runOnTerminal("/usr/bin/strace", args, environment, 24, 80,
+                               {"", "1"}, englishPromptEnds)
+                     .exitCode;
     } else {
       RunOptions options;
       options.env = environment;
@@ -1003,7 +995,8 @@ TEST(TerminalRun, MeasuresTheTerminalAndFollowsTheDialogToAcceptance) {
       set3Arguments(
           set.licenses(), set.status(),
           {"-dimout", set.file("dim"), "-cmdlog", set.file("answers")}),
-      terminalEnvironment("C.UTF-8"), 14, 70, {"99", "", "", "", "1"});
+      terminalEnvironment("C.UTF-8"), 14, 70, {"99", "", "", "", "1"},
+      englishPromptEnds);
   EXPECT_EQ(9, run.exitCode) << run.screen;
   EXPECT_EQ("14 70\n", readFile(set.file("dim")));
   EXPECT_TRUE(set.accepted());
@@ -1038,7 +1031,7 @@ TEST(TerminalRun, ColumnsAndLinesOverrideTheTerminal) {
   TerminalRunResult run = runOnTerminal(
       RUVO_BINARY,
       set3Arguments(set.licenses(), set.status(), {"-dimout", set.file("dim")}),
-      environment, 30, 120, {"2", "2"});
+      environment, 30, 120, {"2", "2"}, englishPromptEnds);
   EXPECT_EQ(3, run.exitCode) << run.screen;
   EXPECT_EQ("10 50\n", readFile(set.file("dim")));
   EXPECT_FALSE(set.accepted());
@@ -1050,7 +1043,8 @@ TEST(TerminalRun, GermanDialogSwitchesToEnglish) {
   LicenseSet set(20, 3);
   TerminalRunResult run =
       runOnTerminal(RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
-                    terminalEnvironment("de_DE.UTF-8"), 20, 80, {"5", "1"});
+                    terminalEnvironment("de_DE.UTF-8"), 20, 80, {"5", "1"},
+                    {"English.", "Deutsch."});
   EXPECT_EQ(9, run.exitCode) << run.screen;
   size_t german = run.screen.find("\"5\" English.");
   size_t english = run.screen.find("\"5\" Deutsch.");
@@ -1066,16 +1060,17 @@ TEST(TerminalRun, EndOfInputOrHangUpEndsTheDialog) {
     LicenseSet set;
     TerminalRunResult run =
         runOnTerminal(RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
-                      terminalEnvironment("C.UTF-8"), 12, 80, {"", "\x04"});
+                      terminalEnvironment("C.UTF-8"), 12, 80, {"", "\x04"},
+                      englishPromptEnds);
     EXPECT_EQ(3, run.exitCode) << run.screen;
     EXPECT_FALSE(set.accepted());
   }
   {
     // The terminal goes away: the hang-up ends the run, nothing recorded.
     LicenseSet set;
-    TerminalRunResult run =
-        runOnTerminal(RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
-                      terminalEnvironment("C.UTF-8"), 12, 80, {"", ""}, 1);
+    TerminalRunResult run = runOnTerminal(
+        RUVO_BINARY, set3Arguments(set.licenses(), set.status()),
+        terminalEnvironment("C.UTF-8"), 12, 80, {"", ""}, englishPromptEnds, 1);
     EXPECT_TRUE(run.exitCode == 3 || run.exitCode == 128 + SIGHUP)
         << run.exitCode;
     EXPECT_FALSE(set.accepted());
@@ -1104,7 +1099,11 @@ TEST(TerminalRun, MeasuredOnOutputOrInputWhenStandardErrorIsALog) {
         {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirections, RUVO_BINARY,
          "-l", RUVO_SAMPLE_DIR, "-s", status.file("st"), "-dimout",
          status.file("dim")},
-        environment, 20, 60, {"", "", "1"});
+        environment, 20, 60, {"", "", "1"},
+        // The sample agreement says "Program." itself; with the screens in
+        // a file the terminal shows no prompt at all.
+        c.screenInFile ? testing_support::readyWhenQuiet
+                       : std::vector<std::string>{"terms."});
     EXPECT_EQ(9, run.exitCode) << run.screen;
     EXPECT_EQ("20 60\n", readFile(status.file("dim")));
     std::vector<std::string> rows =
@@ -1126,7 +1125,7 @@ TEST(TerminalRun, HungUpTerminalIsAReadErrorNotAnEnd) {
       "/bin/sh",
       {"-c", "trap '' HUP; exec \"$0\" \"$@\" 2>\"$LOG\"", RUVO_BINARY, "-l",
        set.licenses(), "-s", set.status(), "-langset", "3"},
-      environment, 12, 80, {"", ""}, 1);
+      environment, 12, 80, {"", ""}, englishPromptEnds, 1);
   EXPECT_EQ(3, run.exitCode);
   EXPECT_FALSE(set.accepted());
   EXPECT_EQ(

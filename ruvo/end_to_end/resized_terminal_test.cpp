@@ -54,15 +54,7 @@ struct Screen {
   // Rows on the terminal, the answer row included.
   int height() const { return static_cast<int>(rows.size()) + 1; }
   // The licence rows at the top, up to the first empty row.
-  std::vector<std::string> text() const {
-    std::vector<std::string> lines;
-    for (const std::string& row : rows) {
-      if (row.empty())
-        break;
-      lines.push_back(row);
-    }
-    return lines;
-  }
+  std::vector<std::string> text() const { return textRows(rows); }
   int firstWord() const { return wordsOf(text().front()).front(); }
   int lastWord() const { return wordsOf(text().back()).back(); }
 };
