@@ -404,39 +404,57 @@ TEST(FailingDisk, AnEarlierRecordThatCannotBeReadIsNeitherAcceptedNorAsked) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.error) + " at " + row.syscall);
     TempDir run(TempDir::memoryParent());
-    licenses.writeRecord(run.file("license"));
     const std::string statusFile = run.file("license/status.dat");
     const std::vector<std::string> args =
         set3Arguments(licenses.path(), run.path());
-    // strace's path filter does not see a name opened beneath a directory
-    // descriptor, so the call is found by number in a trace that shows the
-    // paths of descriptors.
-    const std::string log = work.file("calls.log");
-    runTraced({"-y", "-o", log, "-e", std::string("trace=") + row.syscall},
-              args);
-    int number = 0, count = 0;
-    for (const Call& call : parseTrace(readFile(log))) {
-      if (call.name != row.syscall)
-        continue;
-      ++count;
-      std::string target = call.args.empty() ? "" : call.args[0];
-      if (call.name == "openat" && call.args.size() > 1)
-        target += "/" + call.args[1];
-      if (number == 0 &&
-          target.find(run.path() + "/license>/status.dat") != std::string::npos)
-        number = count;
-      if (number == 0 &&
-          target.find("<" + statusFile + ">") != std::string::npos)
-        number = count;
+    const std::string fault = std::string(":error=") + row.error + ":when=";
+    RunResult result;
+    if (std::string(row.syscall) == "read") {
+      // A read is filtered by the path of its descriptor.
+      licenses.writeRecord(run.file("license"));
+      result = runTraced({"-o", "/dev/null", "-P", statusFile, "-e",
+                          "trace=read", "-e", "inject=read" + fault + "1"},
+                         args);
+    } else {
+      // strace's path filter does not see a name opened beneath a directory
+      // descriptor, so the open is found by its number among all opens, in
+      // a trace that shows the paths of descriptors. The sanitizers' own
+      // opens may shift that number from one run to the next: the injected
+      // call is checked, and the run made again when it missed.
+      const std::string log = work.file("calls.log");
+      auto injectedAtStatusFile = [&]() {
+        for (const std::string& line : splitLines(readFile(log))) {
+          if (line.find("(INJECTED)") != std::string::npos)
+            return line.find(run.path() + "/license>, \"status.dat\"") !=
+                   std::string::npos;
+        }
+        return false;
+      };
+      bool hit = false;
+      for (int attempt = 0; attempt < 5 && !hit; ++attempt) {
+        licenses.writeRecord(run.file("license"));
+        runTraced({"-y", "-o", log, "-e", "trace=openat"}, args);
+        int number = 0, count = 0;
+        for (const Call& call : parseTrace(readFile(log))) {
+          if (call.name != "openat")
+            continue;
+          ++count;
+          if (number == 0 && call.args.size() > 1 &&
+              call.args[0].find(run.path() + "/license>") !=
+                  std::string::npos &&
+              call.args[1] == "status.dat")
+            number = count;
+        }
+        ASSERT_NE(0, number) << readFile(log);
+        // The counting run recorded the acceptance anew.
+        licenses.writeRecord(run.file("license"));
+        result = runTraced({"-y", "-o", log, "-e", "trace=openat", "-e",
+                            "inject=openat" + fault + std::to_string(number)},
+                           args);
+        hit = injectedAtStatusFile();
+      }
+      ASSERT_TRUE(hit) << readFile(log);
     }
-    ASSERT_NE(0, number) << readFile(log);
-    // The counting run recorded the acceptance anew.
-    licenses.writeRecord(run.file("license"));
-    RunResult result = runTraced(
-        {"-o", "/dev/null", "-e", std::string("trace=") + row.syscall, "-e",
-         std::string("inject=") + row.syscall + ":error=" + row.error +
-             ":when=" + std::to_string(number)},
-        args);
     EXPECT_EQ(row.exitCode, result.exitCode) << result.out << result.err;
     EXPECT_EQ(earlierStatusText(), readFile(statusFile));
     if (row.exitCode == 15) {
