@@ -72,12 +72,16 @@ for locale in en_US ja_JP de_DE; do
   ls "$root"/tmp/ruvodoc_*_*.text >/dev/null 2>&1 ||
     fail "$locale: no print file handed to lp"
   rm -f "$root"/tmp/ruvodoc_*
-  # Outside the root, with the same licence set: the same screens.
-  mkdir -p "$work/outside"
-  printf '3\n1\n' | env -i PATH="$root/bin" LANG=$locale.UTF-8 \
+  # Outside the root, with the same licence set: the same screens. Its lp
+  # takes away the print file it is given, and only that one: other runs
+  # of ruvo may be printing in this /tmp at the same time.
+  mkdir -p "$work/outside/bin"
+  printf '#!/bin/sh\nfor f; do :; done\nrm -f "$f"\nexit 0\n' \
+    >"$work/outside/bin/lp"
+  chmod 755 "$work/outside/bin/lp"
+  printf '3\n1\n' | env -i PATH="$work/outside/bin" LANG=$locale.UTF-8 \
     "$root/ruvo" -l "$root/licenses" -s "$work/outside/status-$locale" \
     2>&1 | sed 's/ruvodoc_[0-9]*_/ruvodoc_PID_/' >"$work/outside/out"
-  rm -f /tmp/ruvodoc_*_"${locale%_*}".text
   sed -i 's/ruvodoc_[0-9]*_/ruvodoc_PID_/' "$work/inside"
   if ! diff "$work/outside/out" "$work/inside" >"$work/diff"; then
     fail "$locale: the dialog in the empty root differs from outside it:"
