@@ -1,6 +1,5 @@
 #include "caller_file.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,19 +10,8 @@ void CallerFile::Buffer::reset(FileDescriptor fd) { fd_ = std::move(fd); }
 
 std::streamsize CallerFile::Buffer::xsputn(const char* data,
                                            std::streamsize size) {
-  if (!fd_.valid())
-    return 0;
-  std::streamsize done = 0;
-  while (done < size) {
-    ssize_t written =
-        ::write(fd_.get(), data + done, static_cast<size_t>(size - done));
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      break;
-    done += written;
-  }
-  return done;
+  // A write that failed part-way counts as none: the stream fails either way.
+  return fd_.writeAll(data, static_cast<size_t>(size)) == 0 ? size : 0;
 }
 
 CallerFile::Buffer::int_type CallerFile::Buffer::overflow(int_type c) {

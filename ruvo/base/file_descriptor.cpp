@@ -37,3 +37,20 @@ bool FileDescriptor::close() {
   // retried; EINTR then still means the data went where it was going.
   return ::close(fd) == 0 || errno == EINTR;
 }
+
+int FileDescriptor::writeAll(const char* data, size_t size) const {
+  if (fd_ < 0)
+    return EBADF;
+  while (size > 0) {
+    ssize_t written = ::write(fd_, data, size);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0)
+      return errno;
+    if (written == 0)
+      return EIO;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}

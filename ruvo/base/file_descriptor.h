@@ -3,6 +3,8 @@
 #ifndef RUVO_BASE_FILE_DESCRIPTOR_H_
 #define RUVO_BASE_FILE_DESCRIPTOR_H_
 
+#include <cstddef>
+
 /// A file descriptor owned by the object, closed on destruction.
 class FileDescriptor {
  public:
@@ -27,6 +29,10 @@ class FileDescriptor {
   int release();
   /// Closes the descriptor now; true when the close reported no error.
   bool close();
+  /// Writes all `size` bytes of `data`, however many calls that takes
+  /// (EINTR retried); 0, or the errno of the write that failed (EIO for one
+  /// that took nothing, EBADF when no descriptor is held).
+  int writeAll(const char* data, size_t size) const;
 
  private:
   int fd_ = -1;

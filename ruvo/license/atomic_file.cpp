@@ -23,13 +23,35 @@ namespace {
 // another writer that drew the same 48 random bits.
 const int nameAttempts = 16;
 
-// fsync, with EINTR retried; 0 or the errno of the failure.
-int fsyncRetried(int fd) {
+// `sync` (fsync, syncfs) of `fd`, with EINTR retried; 0 or the errno of
+// the failure.
+int syncRetried(int (*sync)(int), int fd) {
   int rc;
   do {
-    rc = fsync(fd);
+    rc = sync(fd);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : errno;
+}
+
+// fsync, with EINTR retried; 0 or the errno of the failure.
+int fsyncRetried(int fd) { return syncRetried(fsync, fd); }
+
+// A fresh temporary file beside `name` in the directory `dirFd`, created
+// exclusively and never through a link, its name in `created`; an invalid
+// descriptor (errno set) when none could be made.
+FileDescriptor createTemporaryFile(int dirFd, const std::string& name,
+                                   std::string& created) {
+  for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+    std::string candidate = temporaryNameFor(name);
+    FileDescriptor fd(
+        openat(dirFd, candidate.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
+    if (fd.valid())
+      created = candidate;
+    if (fd.valid() || errno != EEXIST)
+      return fd;
+  }
+  return FileDescriptor();
 }
 
 // Puts the data of the open file `fd` on stable storage; 0 or the errno.
@@ -57,26 +79,14 @@ const char* const fileSystemSyncName = "status.dat";
 // and searched but not read, and a path descriptor cannot be synced. 0 or
 // the errno of the failure.
 int syncFileSystemOf(int dirFd) {
-  for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-    std::string name = temporaryNameFor(fileSystemSyncName);
-    FileDescriptor fd(
-        openat(dirFd, name.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
-    if (!fd.valid()) {
-      if (errno == EEXIST)
-        continue;
-      return errno;
-    }
-    // Removed before the sync, so that no power cut can leave it behind.
-    if (unlinkat(dirFd, name.c_str(), 0) != 0)
-      return errno;
-    int rc;
-    do {
-      rc = syncfs(fd.get());
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-  }
-  return EEXIST;
+  std::string name;
+  FileDescriptor fd = createTemporaryFile(dirFd, fileSystemSyncName, name);
+  if (!fd.valid())
+    return errno;
+  // Removed before the sync, so that no power cut can leave it behind.
+  if (unlinkat(dirFd, name.c_str(), 0) != 0)
+    return errno;
+  return syncRetried(syncfs, fd.get());
 }
 
 // The entry of a trusted link: the directory it names, reached from
@@ -235,38 +245,17 @@ FileResult AtomicFile::fail(const char* action, int error) {
 }
 
 FileResult AtomicFile::create() {
-  for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-    std::string candidate = temporaryNameFor(name_);
-    fd_ = FileDescriptor(
-        openat(directory_.fd(), candidate.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
-    if (fd_.valid()) {
-      temporaryName_ = candidate;
-      return FileResult();
-    }
-    if (errno != EEXIST)
-      break;
-  }
-  return fail("create", errno);
+  fd_ = createTemporaryFile(directory_.fd(), name_, temporaryName_);
+  if (!fd_.valid())
+    return fail("create", errno);
+  return FileResult();
 }
 
 FileResult AtomicFile::write(const char* data, size_t size) {
   if (!failure_.ok())
     return failure_;
-  if (!fd_.valid())
-    return fail("write", EBADF);
-  while (size > 0) {
-    ssize_t written = ::write(fd_.get(), data, size);
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return fail("write", errno);
-    }
-    if (written == 0)
-      return fail("write", EIO);
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
+  if (int error = fd_.writeAll(data, size))
+    return fail("write", error);
   return FileResult();
 }
 

@@ -19,6 +19,15 @@ bool readFailed(UFILE* file) {
   return stream && ferror(stream);
 }
 
+// Traces the codepage `input` (at `inputPath`) is read in and the one
+// `converter` writes `outputPath` in, while diagnostics are on.
+void traceConversion(const std::string& inputPath, UFILE* input,
+                     const std::string& outputPath, UConverter* converter) {
+  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input));
+  debugLine("output file ", outputPath, " is in codepage ",
+            codepageOf(converter));
+}
+
 }  // namespace
 
 const char* codepageOf(UFILE* file) {
@@ -47,13 +56,6 @@ FileResult openTextInput(const std::string& path, const char* codepage,
   if (file.isNull())
     return FileResult("open", path, errno ? errno : ENOMEM);
   return FileResult();
-}
-
-void traceConversion(const std::string& inputPath, UFILE* input,
-                     const std::string& outputPath, UConverter* converter) {
-  debugLine("input file ", inputPath, " is in codepage ", codepageOf(input));
-  debugLine("output file ", outputPath, " is in codepage ",
-            codepageOf(converter));
 }
 
 bool convertTextFile(const char* inputPath, const char* inputCodepage,

@@ -69,11 +69,6 @@ const char* codepageOf(UConverter* converter);
 /// The codepage of an open stream as ICU names it ("" when unknown).
 const char* codepageOf(UFILE* file);
 
-/// Traces the codepage `input` (at `inputPath`) is read in and the one
-/// `converter` writes `outputPath` in, while diagnostics are on.
-void traceConversion(const std::string& inputPath, UFILE* input,
-                     const std::string& outputPath, UConverter* converter);
-
 /// Flushes and closes `file`; true when everything written reached the
 /// file system (a full disk shows up here, not at the write).
 bool closeTextFile(icu::LocalUFILEPointer& file);
