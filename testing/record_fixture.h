@@ -10,8 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "language_set.h"
 #include "ruvo_fixture.h"
+#include "status_recording.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -86,6 +89,40 @@ inline bool isWellFormedStatus(const std::string& content) {
          isDigits(dayOfMonth, 2) && clock.size() == 8 && clock[2] == ':' &&
          clock[5] == ':' && !zone.empty() && isDigits(year, 4) &&
          date.find('\n') == std::string::npos;
+}
+
+/// True when `path` is a regular file itself, not a link to one.
+inline bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+/// Everything in `dir` as name -> content, for a before-and-after check of
+/// files the record must never touch.
+inline std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : listDirectory(dir))
+    files[name] = readFile(dir + "/" + name);
+  return files;
+}
+
+/// True when `licenseDir` holds a complete record of `set`: every copy with
+/// its content and a valid status file, and no temporary file left over.
+inline ::testing::AssertionResult holdsCompleteRecord(
+    const std::string& licenseDir, const TaggedLicenseSet& set) {
+  for (const auto& copy : set.copies()) {
+    std::string path = licenseDir + "/" + copy.first;
+    if (!isRegularFile(path) || readFile(path) != copy.second)
+      return ::testing::AssertionFailure() << path << " is not the copy";
+  }
+  std::string status = licenseDir + "/status.dat";
+  if (!isRegularFile(status) || !isValidStatusFile(status))
+    return ::testing::AssertionFailure() << status << " is no valid status";
+  for (const std::string& name : listDirectory(licenseDir)) {
+    if (name[0] == '.')
+      return ::testing::AssertionFailure() << "left over: " << name;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testing_support

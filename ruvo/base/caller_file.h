@@ -8,11 +8,19 @@
 #include <string>
 
 #include "file_descriptor.h"
+#include "file_result.h"
 
-/// A file named by the caller, written unbuffered through a stream. Only a
-/// regular file or a name where nothing stands is written: a link at the
-/// name is never followed and a FIFO or device never opened for good, so a
-/// name planted in a shared directory cannot send the writes elsewhere.
+/// Opens `path` for writing by the rule of trust into `fd`: a regular file
+/// (emptied), a new one (mode 0666 under the umask), a character device
+/// (/dev/null, /dev/stderr, a terminal, /dev/fd/N) or a FIFO with a
+/// reader. A directory, a socket, a block device or a FIFO without a reader
+/// cannot be opened; the kind is checked before the open, which never makes
+/// a terminal the controlling one and never waits.
+FileResult openForWriting(const std::string& path, FileDescriptor& fd);
+
+/// A file named by the caller, written unbuffered through a stream, opened
+/// by openForWriting. A link or a file that the rule of trust refuses is
+/// said in one line on standard error and left as it is.
 class CallerFile : public std::ostream {
  public:
   /// A stream that is not open; writes to it fail.
@@ -22,11 +30,9 @@ class CallerFile : public std::ostream {
   CallerFile(const CallerFile&) = delete;
   CallerFile& operator=(const CallerFile&) = delete;
 
-  /// Opens `name` for writing from its start, truncated, created with mode
-  /// 0666 under the umask when missing; closes the file open before. False
-  /// (nothing truncated, the stream failed) when a link, a FIFO, a device
-  /// or a directory stands there, or the open fails.
-  bool open(const std::string& name);
+  /// Opens `name`, closing the file open before; on failure the stream is
+  /// failed and nothing was written or truncated.
+  FileResult open(const std::string& name);
   /// True while a file is open.
   bool is_open() const { return buffer_.fd() >= 0; }
   /// Closes the file and clears the stream's state.

@@ -29,28 +29,31 @@ int FileDescriptor::release() {
   return fd;
 }
 
-bool FileDescriptor::close() {
+FileResult FileDescriptor::close(const std::string& path) {
   if (fd_ < 0)
-    return true;
+    return FileResult();
   int fd = release();
   // Linux releases the descriptor even when close fails, so it is never
   // retried; EINTR then still means the data went where it was going.
-  return ::close(fd) == 0 || errno == EINTR;
+  if (::close(fd) == 0 || errno == EINTR)
+    return FileResult();
+  return FileResult("write", path, errno);
 }
 
-int FileDescriptor::writeAll(const char* data, size_t size) const {
+FileResult FileDescriptor::writeAll(const char* data, size_t size,
+                                    const std::string& path) const {
   if (fd_ < 0)
-    return EBADF;
+    return FileResult("write", path, EBADF);
   while (size > 0) {
     ssize_t written = ::write(fd_, data, size);
     if (written < 0 && errno == EINTR)
       continue;
     if (written < 0)
-      return errno;
+      return FileResult("write", path, errno);
     if (written == 0)
-      return EIO;
+      return FileResult("write", path, EIO);
     data += written;
     size -= static_cast<size_t>(written);
   }
-  return 0;
+  return FileResult();
 }

@@ -4,6 +4,9 @@
 #define RUVO_BASE_FILE_DESCRIPTOR_H_
 
 #include <cstddef>
+#include <string>
+
+#include "file_result.h"
 
 /// A file descriptor owned by the object, closed on destruction.
 class FileDescriptor {
@@ -27,12 +30,15 @@ class FileDescriptor {
   bool valid() const { return fd_ >= 0; }
   /// Hands the descriptor to the caller, who closes it from now on.
   int release();
-  /// Closes the descriptor now; true when the close reported no error.
-  bool close();
+  /// Closes the descriptor now; the failure names `path` when the close
+  /// reported an error (of the data written before, on some file systems).
+  FileResult close(const std::string& path);
   /// Writes all `size` bytes of `data`, however many calls that takes
-  /// (EINTR retried); 0, or the errno of the write that failed (EIO for one
-  /// that took nothing, EBADF when no descriptor is held).
-  int writeAll(const char* data, size_t size) const;
+  /// (EINTR retried); fails naming `path` with the error of the write that
+  /// failed (EIO for one that took nothing, EBADF when no descriptor is
+  /// held).
+  FileResult writeAll(const char* data, size_t size,
+                      const std::string& path) const;
 
  private:
   int fd_ = -1;

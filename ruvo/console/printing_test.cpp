@@ -112,8 +112,8 @@ class OutputCapture {
     fflush(stderr);
     dup2(savedOut_.get(), STDOUT_FILENO);
     dup2(savedErr_.get(), STDERR_FILENO);
-    savedOut_.close();
-    savedErr_.close();
+    savedOut_ = FileDescriptor();
+    savedErr_ = FileDescriptor();
   }
   std::string out() const { return readFile(dir_.file("out")); }
   std::string err() const { return readFile(dir_.file("err")); }

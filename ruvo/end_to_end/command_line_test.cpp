@@ -105,10 +105,12 @@ TEST(CommandLine, AcceptedOptionsReachTheRun) {
       {"-show_exit_code", "-langset", "3x", "-l", dir.path(), "-s",
        dir.file("status"), "-m", dir.file("master"), "-setlang", "en",
        "-cmdlog", dir.file("cmd"), "-dimout", dir.file("dim"), "-t", "5"});
-  // No licence files: the copies fail and the run ends with 15.
+  // No licence files: the copies fail and the run ends with 15, and the
+  // master, written only once the record stands, vouches for nothing.
   EXPECT_EQ(15, result.exitCode);
   EXPECT_EQ("Exited with: 15\n", result.out);
-  EXPECT_TRUE(pathExists(dir.file("master/status.dat")));
+  EXPECT_TRUE(pathExists(dir.file("status")));
+  EXPECT_FALSE(pathExists(dir.file("master/status.dat")));
 }
 
 TEST(Diagnostics, StartLinesNameTheVersionAndEveryArgument) {

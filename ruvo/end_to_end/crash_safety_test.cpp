@@ -97,8 +97,7 @@ std::vector<Call> parseTrace(const std::string& log) {
 
 // The calls `syscall` of the record phase of a run that succeeds, as the
 // numbers strace's injection counts them by (1 for the first call of the
-// run). The record phase begins where the run makes or opens the record
-// directory;
+// run). The record phase begins where the run makes the record directory;
 // with `ofCreatedFiles`, only calls on the descriptors of files the run
 // created count.
 std::vector<int> recordPhaseCalls(const std::string& syscall,
@@ -115,13 +114,11 @@ std::vector<int> recordPhaseCalls(const std::string& syscall,
     if (call.name == "mkdirat" && call.args.size() >= 2 &&
         call.args[1] == "license")
       recordPhase = true;
-    if (call.name == "openat" && call.args.size() >= 3) {
-      if (call.args[1] == "license" &&
-          call.args[2].find("O_DIRECTORY") != std::string::npos)
-        recordPhase = true;
-      if (call.result >= 0 && call.args[2].find("O_CREAT") != std::string::npos)
-        created.insert(call.result);
-    }
+    // The record directory is looked at when the status path is prepared
+    // too; the record itself always begins with its mkdir.
+    if (call.name == "openat" && call.args.size() >= 3 && call.result >= 0 &&
+        call.args[2].find("O_CREAT") != std::string::npos)
+      created.insert(call.result);
     long fd = call.args.empty() ? -1 : std::atol(call.args[0].c_str());
     bool onCreated = created.count(fd) != 0;
     if (call.name == syscall) {
@@ -648,7 +645,7 @@ class LoopFileSystem {
       problem_ = "cannot make the image file";
       return;
     }
-    fd.close();
+    fd.close(image());
     if (runProgram("/sbin/mkfs.ext4", {"-q", "-F", image()}, quiet).exitCode) {
       problem_ = "mkfs.ext4 failed";
       return;

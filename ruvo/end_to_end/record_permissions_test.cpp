@@ -120,9 +120,11 @@ struct PermissionSetup {
   const char* unreadable = "";  // a licence file of mode 000 in the set
 };
 
-const char* const refusedLink =
-    " is not a directory (a link or a file stands there); the acceptance "
-    "was not recorded\n";
+// The line of the link of otherUser at the record directory.
+const std::string refusedLink = " is a link owned by uid " +
+                                std::to_string(otherUser) +
+                                ", not followed; the acceptance was not "
+                                "recorded\n";
 
 TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
   if (!canRunAsAnotherUser())
@@ -130,8 +132,11 @@ TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
   auto statusOfUser = [](const TempDir& top, mode_t mode) {
     makeDirectoryOf(top.file("status"), mode, runningUser);
   };
-  auto recordsBehindLink = [](const TempDir& top, uid_t linkOwner) {
-    makeDirectoryOf(top.file("status"), 0755, runningUser);
+  // The status directory is the user's; with `shared`, everyone may write
+  // into it, as into a drop directory.
+  auto recordsBehindLink = [](const TempDir& top, uid_t linkOwner,
+                              bool shared = false) {
+    makeDirectoryOf(top.file("status"), shared ? 0777 : 0755, runningUser);
     makeDirectoryOf(top.file("records"), 0755, runningUser);
     ASSERT_EQ(0, symlink(top.file("records").c_str(),
                          top.file("status/license").c_str()));
@@ -188,9 +193,16 @@ TEST(RecordPermissions, SetupsThatAnUnprivilegedUserMeets) {
          recordsBehindLink(top, runningUser);
        },
        "status", true, 9, "records"},
-      {"license a link of another user",
+      // Only root or the user could have put it in the user's own
+      // directory: followed.
+      {"license a link of another user in the user's directory",
        [&](const TempDir& top, const TaggedLicenseSet&) {
          recordsBehindLink(top, otherUser);
+       },
+       "status", true, 9, "records"},
+      {"license a link of another user in a directory everyone may write",
+       [&](const TempDir& top, const TaggedLicenseSet&) {
+         recordsBehindLink(top, otherUser, true);
        },
        "status", true, 15, ""},
   };

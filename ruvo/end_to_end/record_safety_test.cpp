@@ -24,39 +24,6 @@ namespace {
 
 const uid_t unprivilegedUser = 65534;
 
-bool isRegularFile(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Everything in `dir` as name -> content, for a before-and-after check of
-// files the record must never touch.
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : listDirectory(dir))
-    files[name] = readFile(dir + "/" + name);
-  return files;
-}
-
-// True when `licenseDir` holds a complete record of `set`: every copy with
-// its content and a valid status file, and no temporary file left over.
-::testing::AssertionResult holdsCompleteRecord(const std::string& licenseDir,
-                                               const TaggedLicenseSet& set) {
-  for (const auto& copy : set.copies()) {
-    std::string path = licenseDir + "/" + copy.first;
-    if (!isRegularFile(path) || readFile(path) != copy.second)
-      return ::testing::AssertionFailure() << path << " is not the copy";
-  }
-  std::string status = licenseDir + "/status.dat";
-  if (!isRegularFile(status) || !isValidStatusFile(status))
-    return ::testing::AssertionFailure() << status << " is no valid status";
-  for (const std::string& name : listDirectory(licenseDir)) {
-    if (name[0] == '.')
-      return ::testing::AssertionFailure() << "left over: " << name;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // What stands at a name where ruvo looks for a status file.
 enum class Planted {
   validFile,
@@ -257,7 +224,8 @@ TEST_F(ForeignStatusPath, LinkAsTheRecordDirectoryEndsTheRunUnwritten) {
   EXPECT_EQ(15, run.exitCode);
   EXPECT_EQ("Exited with: 15\n", run.out);
   EXPECT_NE(std::string::npos,
-            run.err.find(status() + "/license is not a directory"))
+            run.err.find(status() + "/license is a link owned by uid " +
+                         std::to_string(unprivilegedUser) + ", not followed"))
       << run.err;
   EXPECT_EQ(outsideBefore, snapshot(o));
   // Nothing anywhere: not even the master's status.

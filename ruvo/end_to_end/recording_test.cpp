@@ -254,14 +254,19 @@ TEST(Recording, TraceNamesEveryComponentOfTheRecordDirectory) {
       RUVO_BINARY,
       {"-l", licenses.path(), "-s", status, "-m", master, "-t", "5"}, options);
   EXPECT_EQ(9, preset.exitCode);
-  // The master first, then the record directory, component by component.
+  // The record directory, component by component, and once the record
+  // stands the master.
   EXPECT_NE(std::string::npos,
-            preset.err.find(mkdirTrace(master) +
+            preset.err.find(mkdirTrace(status + "/license") +
+                            "DEBUG: Writing license files...\n"))
+      << preset.err;
+  EXPECT_NE(std::string::npos,
+            preset.err.find("DEBUG: All status and license files written "
+                            "successfully\n" +
+                            mkdirTrace(master) +
                             "DEBUG: Master status.dat written successfully "
                             "to " +
-                            master + "/status.dat\n" +
-                            mkdirTrace(status + "/license") +
-                            "DEBUG: Writing license files...\n"))
+                            master + "/status.dat\n"))
       << preset.err;
 }
 

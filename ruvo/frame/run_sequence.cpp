@@ -58,13 +58,7 @@ void explain(const std::string& line) {
 }
 
 // The line of a record that could not be written.
-std::string recordFailureLine(const FileResult& failure,
-                              const std::string& licenseDir) {
-  if (failure.path() == licenseDir &&
-      (failure.error() == ELOOP || failure.error() == ENOTDIR))
-    return licenseDir +
-           " is not a directory (a link or a file stands there); the "
-           "acceptance was not recorded";
+std::string recordFailureLine(const FileResult& failure) {
   return failure.describe() + "; the acceptance was not recorded";
 }
 
@@ -73,10 +67,13 @@ bool prepareStatusPath(const StatusRecord& record, int& result) {
   FileResult prepared = record.prepare(result);
   if (prepared)
     return true;
-  explain(prepared.describe() + (result == resultStatusPathUncreatable
-                                     ? "; the status directory cannot be made"
-                                     : "; no file can be made in the status "
-                                       "directory"));
+  if (result == resultRecordingFailed)
+    explain(recordFailureLine(prepared));
+  else
+    explain(prepared.describe() +
+            (result == resultStatusPathUncreatable
+                 ? "; the status directory cannot be made"
+                 : "; no file can be made in the status directory"));
   return false;
 }
 
@@ -108,7 +105,7 @@ bool checkLicenseFiles(LicenseContext& context) {
 
 // Records the acceptance: 9, or 15 after the line of what failed. A master
 // path that could not be written is said, and changes nothing.
-int writeStatus(const LicenseContext& context, const StatusRecord& record) {
+int writeStatus(const StatusRecord& record) {
   FileResult masterFailure;
   FileResult written = record.write(masterFailure);
   if (!masterFailure)
@@ -116,7 +113,7 @@ int writeStatus(const LicenseContext& context, const StatusRecord& record) {
             "; the master path holds no record of this acceptance");
   if (written)
     return resultAccepted;
-  explain(recordFailureLine(written, context.getLicenseDir()));
+  explain(recordFailureLine(written));
   return resultRecordingFailed;
 }
 
@@ -146,7 +143,7 @@ int runWithContext(const StreamAttachment& streams) {
     result = runDialog(context, streams);
 
   if (result == resultAccepted || result == resultPreset)
-    result = writeStatus(context, record);
+    result = writeStatus(record);
   return result;
 }
 

@@ -7,8 +7,9 @@
 
 #include <utility>
 
-#include "atomic_file.h"
 #include "diagnostics.h"
+#include "directory.h"
+#include "file_modes.h"
 #include "option_state.h"
 
 namespace {
@@ -25,26 +26,6 @@ FileResult keepRegularFile(FileDescriptor opened, const std::string& path,
     return FileResult::notRegularFile(path);
   fd = std::move(opened);
   return FileResult();
-}
-
-// The directory that holds the entry `path` names, as a path.
-std::string parentOf(const std::string& path) {
-  size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos)
-    return "/";
-  size_t slash = path.rfind('/', end);
-  if (slash == std::string::npos)
-    return ".";
-  size_t parentEnd = path.find_last_not_of('/', slash);
-  return parentEnd == std::string::npos ? "/" : path.substr(0, parentEnd + 1);
-}
-
-// A directory that is not yet recorded in its parent may vanish with a
-// power cut, and the record written into it with it.
-FileResult syncParentOf(const std::string& path) {
-  Directory parent;
-  FileResult opened = parent.open(parentOf(path));
-  return opened ? parent.sync() : opened;
 }
 
 }  // namespace
@@ -86,23 +67,15 @@ uint64_t fileSize(const std::string& path) {
 
 FileResult makeDirectory(const std::string& path) {
   debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
-  int rc = mkdir(path.c_str(), directoryMode);
-  FileResult made = rc == 0 ? syncParentOf(path)
-                            : FileResult("create the directory", path, errno);
-  if (made || made.error() == EEXIST)
+  if (mkdir(path.c_str(), directoryMode) == 0 || errno == EEXIST)
     return FileResult();
-  debugLine("Function mkdir returned ", rc);
+  FileResult made("create the directory", path, errno);
+  debugLine("Function mkdir returned ", -1);
   debugLine("errno = ", made.error());
   return made;
 }
 
 FileResult makeDirectories(const std::string& path) {
-  for (size_t p = path.find('/'); p != std::string::npos;
-       p = path.find('/', p + 1)) {
-    if (p != 0) {
-      if (FileResult made = makeDirectory(path.substr(0, p)); !made)
-        return made;
-    }
-  }
-  return makeDirectory(path);
+  Directory made;
+  return made.open(path, Creation::createIfMissing);
 }

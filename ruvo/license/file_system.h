@@ -35,12 +35,13 @@ bool isFifo(const std::string& path);
 /// The size in bytes of the regular file `path`; 0 when it has none.
 uint64_t fileSize(const std::string& path);
 
-/// Success when the directory exists afterwards (made with mode 0755, its
-/// entry synced into the parent directory) or an entry of that name
-/// already existed.
+/// Success when the directory exists afterwards (made with mode 0755) or an
+/// entry of that name already existed.
 FileResult makeDirectory(const std::string& path);
 
-/// Makes every component of `path`; success when each was made or existed.
+/// Makes every component of `path` from descriptors by the rule of trust
+/// (Directory::open); success when each was made or existed and the whole
+/// is a directory that can be reached.
 FileResult makeDirectories(const std::string& path);
 
 #endif  // RUVO_LICENSE_FILE_SYSTEM_H_

@@ -169,22 +169,30 @@ struct CopyPart {
   bool optional;
 };
 
+// How a copy's trace names its files: as a copy made of a language's parts,
+// or as the conversion of one shared text into its copy.
+enum class CopyTrace { parts, conversion };
+
 // Writes the copy `name` in `directory`: its parts one after the other,
 // converted into the default codepage. Only a part that may be left out
 // and is not there is left out; one that cannot be opened fails the copy,
 // so that a copy is never silently shorter than the text, and a failed
 // read never passes for the end of a text.
 FileResult writeCopy(const Directory& directory, const std::string& name,
-                     const std::vector<CopyPart>& parts) {
+                     const std::vector<CopyPart>& parts, CopyTrace trace) {
   AtomicFile copy(directory, name);
   const std::string copyPath = copy.path();
   icu::LocalUConverterPointer converter;
   if (FileResult opened = openDefaultConverter(copyPath, converter); !opened)
     return opened;
   if (FileResult created = copy.create(); !created)
-    return traced(created, "Unable to create file " + copyPath);
-  debugLine("creating output file ", copyPath, " in codepage ",
-            codepageOf(converter.getAlias()));
+    return traced(created, trace == CopyTrace::parts
+                               ? "Unable to create file " + copyPath
+                               : "Unable to open output file " + copyPath +
+                                     " in codepage ");
+  if (trace == CopyTrace::parts)
+    debugLine("creating output file ", copyPath, " in codepage ",
+              codepageOf(converter.getAlias()));
   for (const CopyPart& part : parts) {
     icu::LocalUFILEPointer input;
     FileResult opened = openTextInput(part.path, licenseCodepage, input);
@@ -192,9 +200,19 @@ FileResult writeCopy(const Directory& directory, const std::string& name,
       continue;
     if (!opened)
       return traced(opened,
-                    "Unable to open " + part.kind + " file " + part.path);
-    debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
-              codepageOf(input.getAlias()));
+                    trace == CopyTrace::parts
+                        ? "Unable to open " + part.kind + " file " + part.path
+                        : "Unable to open input file " + part.path +
+                              " in codepage " + licenseCodepage);
+    if (trace == CopyTrace::parts) {
+      debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
+                codepageOf(input.getAlias()));
+    } else {
+      debugLine("input file ", part.path, " is in codepage ",
+                codepageOf(input.getAlias()));
+      debugLine("output file ", copyPath, " is in codepage ",
+                codepageOf(converter.getAlias()));
+    }
     FileResult converted =
         convertUnits(input.getAlias(), part.path, converter.getAlias(),
                      [&copy](const char* bytes, size_t size) {
@@ -204,17 +222,18 @@ FileResult writeCopy(const Directory& directory, const std::string& name,
       return traced(converted, "Unable to read " + part.path + ", errno = " +
                                    std::to_string(converted.error()));
     if (!converted)
-      return traced(converted,
-                    "Problems writing to " + copyPath + " with " + part.path);
+      return traced(converted, trace == CopyTrace::parts
+                                   ? "Problems writing to " + copyPath +
+                                         " with " + part.path
+                                   : "Problems writing to " + copyPath);
   }
   if (FileResult committed = copy.commit(); !committed)
     return traced(committed, "Problems writing to " + copyPath);
   return FileResult();
 }
 
-// Opens the status path as given and the record directory beneath it; a
-// link standing in its place is followed only when root or the running
-// user owns it. Quiet: a record that is not there is no failure here.
+// Opens the status path and the record directory beneath it by the rule of
+// trust. Quiet: a record that is not there is no failure here.
 FileResult openRecordDirectory(const std::string& statusPath, Directory& status,
                                Directory& record) {
   FileResult opened = status.open(statusPath);
@@ -228,18 +247,26 @@ FileResult openRecordDirectory(const std::string& statusPath, Directory& status,
 // the way makeDirectories of the whole path would.
 FileResult createRecordDirectory(const std::string& statusPath,
                                  Directory& status, Directory& record) {
-  if (FileResult made = makeDirectories(statusPath); !made)
-    return made;
-  if (FileResult opened = status.open(statusPath); !opened)
+  if (FileResult opened = status.open(statusPath, Creation::createIfMissing);
+      !opened)
     return opened;
-  const std::string path = status.pathOf(licenseDirName);
-  debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
-  FileResult opened =
-      record.openBeneath(status, licenseDirName, Creation::createIfMissing);
-  if (!opened)
-    return traced(opened, "Unable to open the directory " + path +
-                              ", errno = " + std::to_string(opened.error()));
-  return opened;
+  return record.openBeneath(status, licenseDirName, Creation::createIfMissing);
+}
+
+// True when `failure` is a directory that could not be made, or a link on
+// the way that is not followed: the directory cannot be had at all.
+bool isUncreatable(const FileResult& failure) {
+  return failure.isRefusal() ||
+         std::string(failure.action()) == "create the directory";
+}
+
+// Takes the record's lock on `directory` into `held`, so that writers of
+// one record take turns. A directory that cannot be locked (a file system
+// without locks) is written unlocked, as before there were locks.
+void lockForWriting(const Directory& directory, FileDescriptor& held) {
+  if (FileResult locked = directory.lock(held); !locked)
+    debugLine("Unable to lock the directory ", directory.path(),
+              ", errno = ", locked.error());
 }
 
 // The name of the copy of the language `entry`.
@@ -250,8 +277,12 @@ std::string copyNameOf(const LanguageEntry& entry) {
 // Removes the copy `name` from `record`, where one of an earlier record may
 // stand. A name that holds a directory is no copy and stays.
 FileResult removeCopy(const Directory& record, const std::string& name) {
-  if (unlinkat(record.fd(), name.c_str(), 0) == 0 || errno == ENOENT ||
-      errno == EISDIR)
+  if (unlinkat(record.fd(), name.c_str(), 0) == 0) {
+    debugLine("Removed ", record.pathOf(name),
+              ", a copy of a text the set no longer has");
+    return FileResult();
+  }
+  if (errno == ENOENT || errno == EISDIR)
     return FileResult();
   FileResult removed("remove", record.pathOf(name), errno);
   return traced(removed, "Unable to remove " + removed.path() +
@@ -305,14 +336,21 @@ StatusRecord::StatusRecord(const std::string& licensePath,
       masterPath_(std::move(masterPath)) {}
 
 FileResult StatusRecord::prepare(int& result) const {
-  if (FileResult made = makeDirectories(statusPath_); !made) {
-    result = resultStatusPathUncreatable;
-    return made;
-  }
   Directory status;
-  if (FileResult opened = status.open(statusPath_); !opened) {
-    result = resultStatusPathUnwritable;
+  if (FileResult opened = status.open(statusPath_, Creation::createIfMissing);
+      !opened) {
+    result = isUncreatable(opened) ? resultStatusPathUncreatable
+                                   : resultStatusPathUnwritable;
     return opened;
+  }
+  // A record directory that cannot hold the record is said now, before the
+  // person reads an agreement whose acceptance could not be kept.
+  Directory record;
+  FileResult license =
+      record.openBeneath(status, licenseDirName, Creation::openExisting);
+  if (license.isRefusal() || license.error() == ENOTDIR) {
+    result = resultRecordingFailed;
+    return license;
   }
   // An earlier status file proves nothing about writing, but it is what a
   // read-only status directory of a finished install looks like. Only a
@@ -389,7 +427,8 @@ FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record) const {
           agreementFileStem, false},
          {licenseFilePath(licensePath_,
                           languageFileName(informationFileStem, entry->code)),
-          informationFileStem, true}});
+          informationFileStem, true}},
+        CopyTrace::parts);
     if (!copied)
       return copied;
     written.insert(copyName);
@@ -402,7 +441,8 @@ FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record) const {
     if (!found && found.isAbsence())
       continue;
     if (FileResult copied =
-            writeCopy(record, copyName, {{inputPath, name, false}});
+            writeCopy(record, copyName, {{inputPath, name, false}},
+                      CopyTrace::conversion);
         !copied)
       return copied;
     written.insert(copyName);
@@ -421,23 +461,39 @@ FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record) const {
 }
 
 FileResult StatusRecord::writeMasterStatus(Directory& master) const {
-  if (FileResult made = makeDirectories(*masterPath_); !made)
-    return made;
-  if (FileResult opened = master.open(*masterPath_); !opened)
+  const std::string masterStatus =
+      *masterPath_ + pathSeparator() + statusFileName;
+  if (FileResult opened = master.open(*masterPath_, Creation::createIfMissing);
+      !opened) {
+    if (!isUncreatable(opened))
+      debugLine("Unable to open output file " + masterStatus);
     return opened;
+  }
+  FileDescriptor lock;
+  lockForWriting(master, lock);
   return writeStatusFile(master);
 }
 
 FileResult StatusRecord::write(FileResult& masterFailure) const {
-  // A link of another user or a file in place of the record directory ends
-  // the run before anything at all is written, the master status included;
-  // a record directory that is not there yet is made below.
   Directory status, record;
-  FileResult existing = openRecordDirectory(statusPath_, status, record);
-  if (!existing && existing.error() != ENOENT) {
-    debugLine("Problem writing status files, errno = ", existing.error());
-    return existing;
+  FileResult written = createRecordDirectory(statusPath_, status, record);
+  if (written) {
+    // Held from before the first copy until the new status.dat stands, so
+    // that the record is wholly one writer's.
+    FileDescriptor lock;
+    lockForWriting(record, lock);
+    written = writeLicenseCopiesIn(record);
+    if (written)
+      written = writeStatusFile(record);
   }
+  if (!written) {
+    debugLine("Problem writing status files, errno = ", written.error());
+    return written;
+  }
+  debugLine("All status and license files written successfully");
+  // The master vouches for this acceptance only once the record here
+  // stands: written before, a failure here would still count as an
+  // acceptance for every later run of the group.
   Directory master;
   bool masterWritten = false;
   if (masterPath_) {
@@ -449,16 +505,6 @@ FileResult StatusRecord::write(FileResult& masterFailure) const {
     else
       debugLine("Unable to write the master status.dat to " + masterStatus);
   }
-  FileResult written = createRecordDirectory(statusPath_, status, record);
-  if (written)
-    written = writeLicenseCopiesIn(record);
-  if (written)
-    written = writeStatusFile(record);
-  if (!written) {
-    debugLine("Problem writing status files, errno = ", written.error());
-    return written;
-  }
-  debugLine("All status and license files written successfully");
   // What runs killed before their rename left behind, once the record
   // stands; the probe's own temporary name is cleared in the status path.
   removeAbandonedTemporaries(record, recordFileNames());
