@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "codepage_file.h"
 #include "diagnostics.h"
+#include "directory.h"
 #include "file_descriptor.h"
 #include "license_context.h"
 #include "option_state.h"
@@ -41,29 +43,42 @@ bool loadPrintText(LicenseContext& context, icu::UnicodeString& text) {
   return true;
 }
 
+// Where the print file is made.
+const char* const printDirectory = "/tmp";
+
+// The name of the print file in printDirectory.
 std::string temporaryFileName(const char* languageCode) {
   char pid[16];
   snprintf(pid, sizeof pid, "%d", static_cast<int>(getpid()));
-  return std::string("/tmp/") + "ruvodoc" + "_" + pid + "_" + languageCode +
-         ".text";
+  return std::string("ruvodoc") + "_" + pid + "_" + languageCode + ".text";
 }
 
-// /tmp is shared with every user: whatever stands at the name is removed
-// (a link itself, never its target) and the file is then made anew, so a
-// planted link or file is never written through.
-icu::LocalUFILEPointer createTemporaryFile(const std::string& name) {
-  remove(name.c_str());
-  FileDescriptor fd(open(name.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0644));
+// /tmp is shared with every user: it is reached by the rule of trust,
+// whatever stands at the name is removed (a link itself, never its target)
+// and the file is then made anew, so a planted link or file is never
+// written through. `name` is the file's name in `directory`, `path` the
+// whole path.
+icu::LocalUFILEPointer createPrintFile(const std::string& directory,
+                                       const std::string& name,
+                                       const std::string& path) {
+  Directory holder;
+  FileDescriptor fd;
+  if (holder.open(directory)) {
+    // An empty directory goes too, as remove() would take it.
+    if (unlinkat(holder.fd(), name.c_str(), 0) != 0 && errno == EISDIR)
+      unlinkat(holder.fd(), name.c_str(), AT_REMOVEDIR);
+    fd = FileDescriptor(
+        openat(holder.fd(), name.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  }
   icu::LocalUFILEPointer file;
   if (fd.valid())
     file = adoptTextFile(std::move(fd), "w", nullptr);
   if (file.isNull()) {
-    debugLine("Unable to create file " + name);
+    debugLine("Unable to create file " + path);
     return file;
   }
-  debugLine("creating temp file ", name, " in codepage ",
+  debugLine("creating temp file ", path, " in codepage ",
             codepageOf(file.getAlias()));
   return file;
 }
@@ -117,9 +132,10 @@ bool printLicense(LicenseContext& context) {
   icu::UnicodeString text;
   if (!loadPrintText(context, text))
     return false;
-  std::string name =
+  const std::string base =
       temporaryFileName(context.getResource()->getLanguageCode());
-  icu::LocalUFILEPointer file = createTemporaryFile(name);
+  const std::string name = std::string(printDirectory) + "/" + base;
+  icu::LocalUFILEPointer file = createPrintFile(printDirectory, base, name);
   if (file.isNull())
     return false;
   if (!writeBrokenText(context, text, file.getAlias()) ||

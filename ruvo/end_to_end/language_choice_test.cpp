@@ -35,7 +35,7 @@ TEST(LicenseContext, LocaleVariablesAndSetlangChooseTheLanguage) {
       {"zh_CN.UTF-8", {}, "DEBUG: Using resource for language zh\n"},
       {"C.UTF-8",
        {"-setlang", "zh_Hant"},
-       "DEBUG: Using locale/resource for language zh_TW\n"},
+       "DEBUG: Using locale/resource for language zh\n"},
       {"C.UTF-8",
        {"-setlang", "zh_SG"},
        "DEBUG: Using locale/resource for language zh\n"},

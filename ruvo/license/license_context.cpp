@@ -48,8 +48,10 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   std::unique_ptr<Resource> candidate;
   if (const LanguageEntry* entry = findLanguageEntry(language))
     candidate = createResource(entry->code, false);
+  // The lines name the language of the locale as ICU reports it, even
+  // where the lookup went by its script or region (zh_TW).
   if (!candidate) {
-    debugLine("Could not setLocale for language ", language);
+    debugLine("Could not setLocale for language ", newLocale.getLanguage());
     return false;
   }
   if (!checkLanguageFiles(candidate->getLanguageCode())) {
@@ -59,7 +61,7 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   }
   locale = newLocale;
   resource = std::move(candidate);
-  debugLine("Using locale/resource for language ", language);
+  debugLine("Using locale/resource for language ", newLocale.getLanguage());
   dumpLocale(locale);
   return true;
 }

@@ -113,10 +113,12 @@ TEST(LicenseContext, SetLocaleNeedsTheSetAndTheLicenceFiles) {
           "\nDEBUG: Missing license file " + dir.file("LI_zh_TW") +
           "\nDEBUG: Could not set locale, license not available for "
           "language zh_TW\n",
-      std::string("DEBUG: Using locale/resource for language zh\n"),
-      std::string("DEBUG: Using locale/resource for language zh_TW\n")};
+      std::string("DEBUG: Using locale/resource for language zh\n")};
   for (const std::string& line : lines)
     EXPECT_NE(std::string::npos, text.find(line)) << line;
+  // The line names the locale's language, whichever resource it chose.
+  EXPECT_EQ(std::string::npos,
+            text.find("DEBUG: Using locale/resource for language zh_TW\n"));
 }
 
 TEST(LicenseDocuments, EveryMissingFileOfTheSetIsReported) {
