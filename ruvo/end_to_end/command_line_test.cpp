@@ -335,6 +335,16 @@ TEST(FailureLines, EachNamesThePathAndTheReason) {
   const std::string file = dir.file("file");
   ASSERT_TRUE(writeFile(file, "x"));
   const std::string exitLine = "Exited with: ";
+  // An agreement whose first unit is U+0000: the text ends before it has
+  // begun.
+  const std::string zeroFirst = dir.file("zero");
+  mkdir(zeroFirst.c_str(), 0755);
+  ASSERT_TRUE(writeLicenseSet3(zeroFirst));
+  ASSERT_TRUE(writeUtf16File(zeroFirst + "/LA_en",
+                             std::string("\0Agreement en\n", 14)));
+  const std::string fileAtRecord = dir.file("s5");
+  mkdir(fileAtRecord.c_str(), 0755);
+  ASSERT_TRUE(writeFile(fileAtRecord + "/license", "x"));
 
   struct Case {
     const char* what;
@@ -372,6 +382,26 @@ TEST(FailureLines, EachNamesThePathAndTheReason) {
        exitLine + "23\n",
        "cannot break the licence text into display lines for the locale en; "
        "the licence agreement cannot be shown"},
+      {"an agreement that begins with U+0000",
+       {"-l", zeroFirst, "-s", dir.file("s6"), "-setlang", "en"},
+       23,
+       exitLine + "23\n",
+       "cannot break the licence text into display lines for the locale en; "
+       "the licence agreement cannot be shown"},
+      {"a status path that is a file",
+       {"-l", licenses, "-s", file, "-t", "5"},
+       21,
+       exitLine + "21\n",
+       file + " is not a directory; no file can be made in the status "
+              "directory"},
+      // Said before the dialog, which would only ask for an acceptance that
+      // could not be kept.
+      {"a file at the record directory",
+       {"-l", licenses, "-s", fileAtRecord},
+       15,
+       exitLine + "15\n",
+       fileAtRecord +
+           "/license is not a directory; the acceptance was not recorded"},
       {"a master path through a file",
        {"-l", licenses, "-s", dir.file("s4"), "-m", file + "/master", "-t",
         "5"},

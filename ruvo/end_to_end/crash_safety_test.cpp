@@ -98,16 +98,19 @@ std::vector<Call> parseTrace(const std::string& log) {
 // The calls `syscall` of the record phase of a run that succeeds, as the
 // numbers strace's injection counts them by (1 for the first call of the
 // run). The record phase begins where the run makes the record directory;
-// with `ofCreatedFiles`, only calls on the descriptors of files the run
-// created count.
+// `on` says whose descriptors' calls count: any, those of the files the run
+// created, or those of the directories it opened to list or sync.
+// Which descriptors' calls recordPhaseCalls counts.
+enum class CallsOn { anything, createdFiles, directories };
+
 std::vector<int> recordPhaseCalls(const std::string& syscall,
                                   const std::vector<std::string>& ruvoArgs,
                                   const std::string& log,
-                                  bool ofCreatedFiles = false) {
+                                  CallsOn on = CallsOn::anything) {
   runTraced({"-o", log, "-e", "trace=openat,mkdirat,close," + syscall},
             ruvoArgs);
   std::vector<int> numbers;
-  std::set<long> created;
+  std::set<long> created, directories;
   bool recordPhase = false;
   int count = 0;
   for (const Call& call : parseTrace(readFile(log))) {
@@ -116,19 +119,28 @@ std::vector<int> recordPhaseCalls(const std::string& syscall,
       recordPhase = true;
     // The record directory is looked at when the status path is prepared
     // too; the record itself always begins with its mkdir.
-    if (call.name == "openat" && call.args.size() >= 3 && call.result >= 0 &&
-        call.args[2].find("O_CREAT") != std::string::npos)
-      created.insert(call.result);
+    if (call.name == "openat" && call.args.size() >= 3 && call.result >= 0) {
+      const std::string& flags = call.args[2];
+      if (flags.find("O_CREAT") != std::string::npos)
+        created.insert(call.result);
+      if (flags.find("O_DIRECTORY") != std::string::npos &&
+          flags.find("O_PATH") == std::string::npos)
+        directories.insert(call.result);
+    }
     long fd = call.args.empty() ? -1 : std::atol(call.args[0].c_str());
-    bool onCreated = created.count(fd) != 0;
+    bool counted = on == CallsOn::anything ||
+                   (on == CallsOn::createdFiles && created.count(fd) != 0) ||
+                   (on == CallsOn::directories && directories.count(fd) != 0);
     if (call.name == syscall) {
       ++count;
-      if (recordPhase && (!ofCreatedFiles || onCreated))
+      if (recordPhase && counted)
         numbers.push_back(count);
     }
     // A descriptor number is used again after its close.
-    if (call.name == "close")
+    if (call.name == "close") {
       created.erase(fd);
+      directories.erase(fd);
+    }
   }
   return numbers;
 }
@@ -256,9 +268,19 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
   struct Fault {
     const char* syscall;
     const char* error;
+    CallsOn on;
+    int exitCode;
   } faults[] = {
-      {"write", "ENOSPC"}, {"write", "EIO"}, {"fsync", "EIO"},
-      {"fsync", "ENOSPC"}, {"close", "EIO"}, {"renameat", "EIO"},
+      {"write", "ENOSPC", CallsOn::createdFiles, 15},
+      {"write", "EIO", CallsOn::createdFiles, 15},
+      {"fsync", "EIO", CallsOn::anything, 15},
+      {"fsync", "ENOSPC", CallsOn::anything, 15},
+      {"close", "EIO", CallsOn::createdFiles, 15},
+      {"renameat", "EIO", CallsOn::anything, 15},
+      // A file system that cannot sync a directory has no stronger promise
+      // to wait for; one that fails the sync has lost what it was given.
+      {"fsync", "EINVAL", CallsOn::directories, 9},
+      {"fsync", "EIO", CallsOn::directories, 15},
   };
   for (const Fault& fault : faults) {
     TempDir status(TempDir::memoryParent());
@@ -267,10 +289,8 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
         set3Arguments(next.path(), status.path(), {"-t", "5"});
     // A failed close of a licence file that was only read loses nothing,
     // and the sanitizers' own writes are not ruvo's.
-    bool onCreatedFiles = std::string(fault.syscall) == "close" ||
-                          std::string(fault.syscall) == "write";
-    std::vector<int> calls = recordPhaseCalls(
-        fault.syscall, args, work.file("calls.log"), onCreatedFiles);
+    std::vector<int> calls =
+        recordPhaseCalls(fault.syscall, args, work.file("calls.log"), fault.on);
     ASSERT_FALSE(calls.empty());
     for (int n : calls) {
       SCOPED_TRACE(std::string(fault.error) + " at " + fault.syscall + " #" +
@@ -287,8 +307,10 @@ TEST(FailingDisk, ErrorsAtEveryWriteSyncAndCloseKeepTheEarlierRecord) {
       // 15, with the earlier status.dat in place. Only a fault after its
       // rename, when nothing can be taken back, leaves the new one (and
       // the complete new record it vouches for).
-      EXPECT_EQ(15, failed.exitCode) << failed.out << failed.err;
-      if (files["status.dat"] != earlierStatusText()) {
+      EXPECT_EQ(fault.exitCode, failed.exitCode) << failed.out << failed.err;
+      if (fault.exitCode == 9) {
+        EXPECT_TRUE(holdsCompleteRecord(run.file("license"), next));
+      } else if (files["status.dat"] != earlierStatusText()) {
         EXPECT_EQ(calls.back(), n) << "the new status.dat replaced the "
                                       "earlier one before the last call";
       }
@@ -389,21 +411,39 @@ TEST(FailingDisk, AnEarlierRecordThatCannotBeReadIsNeitherAcceptedNorAsked) {
   // acceptance unknown: 15 and one line, nothing shown, nothing rewritten.
   // One that is not there, or not readable for lack of permission, is no
   // record: the dialog starts and meets the end of input.
+  // The master of a group install is consulted only when there is no
+  // record here, never in place of one that cannot be read.
+  enum class Master { none, valid, absent };
   struct Row {
     const char* syscall;
     const char* error;
     int exitCode;
+    Master master;
   } rows[] = {
-      {"openat", "EIO", 15}, {"openat", "EMFILE", 15}, {"openat", "ENFILE", 15},
-      {"read", "EIO", 15},   {"openat", "ENOENT", 3},  {"openat", "EACCES", 3},
+      {"openat", "EIO", 15, Master::none},
+      {"openat", "EMFILE", 15, Master::none},
+      {"openat", "ENFILE", 15, Master::none},
+      {"read", "EIO", 15, Master::none},
+      {"read", "EIO", 15, Master::valid},
+      {"read", "EIO", 15, Master::absent},
+      {"openat", "ENOENT", 3, Master::none},
+      {"openat", "EACCES", 3, Master::none},
   };
   TempDir work;
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.error) + " at " + row.syscall);
+    SCOPED_TRACE(std::string(row.error) + " at " + row.syscall + ", master " +
+                 std::to_string(static_cast<int>(row.master)));
     TempDir run(TempDir::memoryParent());
     const std::string statusFile = run.file("license/status.dat");
+    std::vector<std::string> extra;
+    if (row.master != Master::none)
+      extra = {"-m", run.file("master")};
+    if (row.master == Master::valid) {
+      mkdir(run.file("master").c_str(), 0755);
+      writeFile(run.file("master/status.dat"), earlierStatusText());
+    }
     const std::vector<std::string> args =
-        set3Arguments(licenses.path(), run.path());
+        set3Arguments(licenses.path(), run.path(), extra);
     const std::string fault = std::string(":error=") + row.error + ":when=";
     RunResult result;
     if (std::string(row.syscall) == "read") {
@@ -542,6 +582,24 @@ TEST(FailingDisk, InformationFileThatFailsToOpenFailsTheRecord) {
       EXPECT_EQ(next.copies().at("English.txt"), files["English.txt"]);
     }
   }
+
+  // The same information file when the dialog loads the text it shows,
+  // after the check that it is there: the text cannot be shown (11), and
+  // not a screen of it without its information.
+  RunOptions answered = unattendedRun();
+  answered.inputFromDevNull = false;
+  answered.input = "1\n";
+  TempDir run(TempDir::memoryParent());
+  RunResult dialog =
+      runTraced({"-o", "/dev/null", "-P", next.path() + "/LI_en", "-e",
+                 "trace=openat", "-e", "inject=openat:error=EIO:when=2+"},
+                set3Arguments(next.path(), run.path()), answered);
+  EXPECT_EQ(11, dialog.exitCode) << dialog.out << dialog.err;
+  EXPECT_EQ(std::string::npos, dialog.out.find("Agreement en")) << dialog.out;
+  EXPECT_NE(std::string::npos,
+            dialog.err.find("cannot open " + next.path() + "/LI_en: "))
+      << dialog.err;
+  EXPECT_FALSE(pathExists(run.file("license/status.dat")));
 }
 
 TEST(DurableRecord, FilesAreSyncedBeforeTheirRenameAndDirectoriesBeforeExit) {

@@ -310,30 +310,50 @@ std::vector<std::string> set3RecordNames() {
 }
 
 TEST(SmallerRecord, LeavesExactlyTheCopiesOfTheNewSet) {
-  TempDir status, smaller;
-  // Set 5 with the terms of other parties and the notices...
-  RunResult full = runProgram(
-      RUVO_BINARY, {"-l", RUVO_SAMPLE_DIR, "-s", status.path(), "-t", "5"},
-      unattendedRun());
-  ASSERT_EQ(9, full.exitCode) << full.out << full.err;
-  const std::string record = status.file("license");
-  ASSERT_EQ(18u + 2 + 1, listDirectory(record).size());
-  // ... and what others keep beside it, which is none of the record's.
-  ASSERT_TRUE(writeFile(record + "/README", "kept\n"));
-  ASSERT_TRUE(writeFile(record + "/.Greek.txt.kept", "kept\n"));
+  // A stale copy is removed, with its trace; a directory someone made at a
+  // stale copy's name is no copy and stays, and the record still stands.
+  for (bool directoryAtStaleName : {false, true}) {
+    SCOPED_TRACE(directoryAtStaleName ? "a directory at Greek.txt" : "copies");
+    TempDir status, smaller;
+    // Set 5 with the terms of other parties and the notices...
+    RunResult full = runProgram(
+        RUVO_BINARY, {"-l", RUVO_SAMPLE_DIR, "-s", status.path(), "-t", "5"},
+        unattendedRun());
+    ASSERT_EQ(9, full.exitCode) << full.out << full.err;
+    const std::string record = status.file("license");
+    ASSERT_EQ(18u + 2 + 1, listDirectory(record).size());
+    // ... and what others keep beside it, which is none of the record's.
+    ASSERT_TRUE(writeFile(record + "/README", "kept\n"));
+    ASSERT_TRUE(writeFile(record + "/.Greek.txt.kept", "kept\n"));
+    if (directoryAtStaleName) {
+      ASSERT_EQ(0, unlink((record + "/Greek.txt").c_str()));
+      ASSERT_EQ(0, mkdir((record + "/Greek.txt").c_str(), 0755));
+    }
 
-  // ... recorded again with set 3 and neither optional file.
-  ASSERT_TRUE(writeLicenseSet3(smaller.path()));
-  RunResult again =
-      runSet3Unattended(smaller.path(), status.path(), {"-t", "5"});
-  ASSERT_EQ(9, again.exitCode) << again.out << again.err;
+    // ... recorded again with set 3 and neither optional file.
+    ASSERT_TRUE(writeLicenseSet3(smaller.path()));
+    RunResult again =
+        runSet3Unattended(smaller.path(), status.path(), {"-t", "5", "-debug"});
+    ASSERT_EQ(9, again.exitCode) << again.out << again.err;
 
-  std::vector<std::string> expected = set3RecordNames();
-  for (const char* other : {"README", ".Greek.txt.kept"})
-    expected.push_back(other);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(expected, listDirectory(record));
-  EXPECT_EQ("kept\n", readFile(record + "/README"));
+    std::vector<std::string> expected = set3RecordNames();
+    for (const char* other : {"README", ".Greek.txt.kept"})
+      expected.push_back(other);
+    if (directoryAtStaleName)
+      expected.push_back("Greek.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, listDirectory(record));
+    EXPECT_EQ("kept\n", readFile(record + "/README"));
+    for (const char* gone : {"Russian.txt", "notices.txt", "Greek.txt"}) {
+      const bool removed =
+          !(directoryAtStaleName && std::string(gone) == "Greek.txt");
+      EXPECT_EQ(removed,
+                again.err.find("DEBUG: Removed " + record + "/" + gone +
+                               ", a copy of a text the set no longer has\n") !=
+                    std::string::npos)
+          << gone;
+    }
+  }
 }
 
 // Sets the change time of the file `path` `seconds` into the past.

@@ -276,6 +276,61 @@ TEST(ConcurrentRuns, ReadersAlwaysFindTheRecordAndEveryFileIsOneWriters) {
     EXPECT_NE('.', name[0]) << name;
 }
 
+// True when `dir` holds exactly `copies` and a valid status file: the
+// record of one set and nothing of another.
+bool holdsExactly(const std::string& dir,
+                  const std::map<std::string, std::string>& copies) {
+  std::map<std::string, std::string> found = snapshot(dir);
+  if (!isValidStatusFile(dir + "/status.dat"))
+    return false;
+  found.erase("status.dat");
+  return found == copies;
+}
+
+TEST(ConcurrentRuns, WritersOfTwoSetsLeaveWhollyOneWritersRecord) {
+  TaggedLicenseSet first("first", 4096), second("second", 6000);
+  // The second set has no notices: its record lacks that copy, and each of
+  // its writers removes the copy a writer of the first set made.
+  ASSERT_EQ(0, unlink((second.path() + "/notices").c_str()));
+  std::map<std::string, std::string> secondCopies = second.copies();
+  secondCopies.erase("notices.txt");
+  // A set that cannot be recorded, whose runs end with 15.
+  TempDir broken;
+  ASSERT_TRUE(writeLicenseSet3(broken.path()));
+  ASSERT_EQ(0, unlink(broken.file("LA_cs").c_str()));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir status, master, brokenMaster;
+    std::string script =
+        "i=0; while [ $i -lt 16 ]; do"
+        "  set=$FIRST; [ $((i % 2)) -eq 1 ] && set=$SECOND;"
+        "  $RUVO -l $set -s $STATUS -m $MASTER -langset 3 -t 5"
+        "   </dev/null >/dev/null 2>&1 &"
+        "  i=$((i + 1));"
+        " done;"
+        " $RUVO -l $BROKEN -s $STATUS -m $BROKEN_MASTER -langset 3 -t 5"
+        "  </dev/null >/dev/null 2>&1; echo $? >$BROKEN_MASTER.rc; wait";
+    RunOptions options = unattendedRun();
+    options.env["RUVO"] = RUVO_BINARY;
+    options.env["FIRST"] = first.path();
+    options.env["SECOND"] = second.path();
+    options.env["BROKEN"] = broken.path();
+    options.env["STATUS"] = status.path();
+    options.env["MASTER"] = master.path();
+    options.env["BROKEN_MASTER"] = brokenMaster.path();
+    options.timeoutSeconds = 120;
+    ASSERT_EQ(0, runProgram("/bin/sh", {"-c", script}, options).exitCode);
+    const std::string licenseDir = status.file("license");
+    EXPECT_TRUE(holdsExactly(licenseDir, first.copies()) ||
+                holdsExactly(licenseDir, secondCopies))
+        << "the record is no one writer's";
+    EXPECT_TRUE(isValidStatusFile(master.file("status.dat")));
+    EXPECT_EQ("15\n", readFile(brokenMaster.path() + ".rc"));
+    EXPECT_TRUE(listDirectory(brokenMaster.path()).empty());
+    unlink((brokenMaster.path() + ".rc").c_str());
+  }
+}
+
 // Runs `ruvo -t 5` over set 3 after the shell command `limit`, which sets a
 // limit of the process.
 RunResult runRecordUnder(const std::string& limit,

@@ -270,4 +270,105 @@ TEST(Recording, TraceNamesEveryComponentOfTheRecordDirectory) {
       << preset.err;
 }
 
+// The trace of a record, line by line: every copy of set 3 with the
+// shared texts, then a master path that is a regular file.
+const char* const recordTrace = R"(DEBUG: Ruvo version v1.2-0 started
+DEBUG: Tool invoked as: @RUVO@ -l L -s S -m M -langset 3 -t 5 -debug
+DEBUG: Using resource for language en
+DEBUG: Locale information:
+DEBUG:   isBogus        : no
+DEBUG:   language       : en
+DEBUG:   country        : US
+DEBUG:   variant        : POSIX
+DEBUG:   name           : en_US_POSIX
+DEBUG:   base name      : en_US_POSIX
+DEBUG:   ISO 3 language : eng
+DEBUG:   ISO 3 country  : USA
+DEBUG: Calling mkdir(S, 493);
+DEBUG: Calling mkdir(S, 493);
+DEBUG: Calling mkdir(S/license, 493);
+DEBUG: Writing license files...
+@COPIES@DEBUG: input file L/non_venroth_license is in codepage UTF-16
+DEBUG: output file S/license/non_venroth_license.txt is in codepage UTF-8
+DEBUG: input file L/notices is in codepage UTF-16
+DEBUG: output file S/license/notices.txt is in codepage UTF-8
+DEBUG: All status and license files written successfully
+DEBUG: Calling mkdir(M, 493);
+DEBUG: Unable to open output file M/status.dat
+DEBUG: Unable to write the master status.dat to M/status.dat
+)";
+
+// The same trace from the status path on, for a record directory the user
+// may not make.
+const char* const uncreatableTrace = R"(DEBUG: Calling mkdir(S, 493);
+DEBUG: Calling mkdir(S, 493);
+DEBUG: Calling mkdir(S/license, 493);
+DEBUG: Function mkdir returned -1
+DEBUG: errno = 13
+DEBUG: Problem writing status files, errno = 13
+)";
+
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(Recording, TheTraceOfARecordIsLineForLineTheSame) {
+  TempDir top;
+  chmod(top.path().c_str(), 0755);
+  ASSERT_EQ(0, mkdir(top.file("L").c_str(), 0755));
+  ASSERT_TRUE(writeLicenseSet3(top.file("L")));
+  writeUtf16File(top.file("L/non_venroth_license"), "Third\n");
+  writeUtf16File(top.file("L/notices"), "Notices\n");
+  writeFile(top.file("M"), "a file\n");
+  RunOptions options = unattendedRun();
+  options.workDir = top.path();
+  RunResult run = runRuvoProgram(
+      {"-l", "L", "-s", "S", "-m", "M", "-langset", "3", "-t", "5", "-debug"},
+      options);
+  EXPECT_EQ(9, run.exitCode);
+  std::string copies;
+  for (const LanguageEntry& entry : languageTable3) {
+    const std::string code = entry.code;
+    copies += "DEBUG: creating output file S/license/" +
+              std::string(entry.displayName) + ".txt in codepage UTF-8\n" +
+              "DEBUG: Reading LA file L/LA_" + code + " in codepage UTF-16\n" +
+              "DEBUG: Reading LI file L/LI_" + code + " in codepage UTF-16\n";
+  }
+  std::string expected =
+      replaced(replaced(recordTrace, "@RUVO@", RUVO_BINARY), "@COPIES@",
+               copies) +
+      "ruvo: warning: M is not a directory; the master path holds no record "
+      "of this acceptance\n";
+  EXPECT_EQ(expected, run.err);
+
+  // As a user who may not make the record directory in a status path of
+  // root's that holds the status file of a finished install.
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to run as another user";
+  ASSERT_EQ(0, rename(top.file("S").c_str(), top.file("S.done").c_str()));
+  ASSERT_EQ(0, mkdir(top.file("S").c_str(), 0755));
+  writeFile(top.file("S/status.dat"), "#earlier\nStatus=9\n");
+  for (const std::string& name : listDirectory(top.file("L")))
+    chmod(top.file("L/" + name).c_str(), 0644);
+  chmod(top.file("L").c_str(), 0755);
+  RunResult refused = runProgram(
+      "/usr/bin/setpriv",
+      {"--reuid=65534", "--regid=65534", "--clear-groups", RUVO_BINARY, "-l",
+       "L", "-s", "S", "-langset", "3", "-t", "5", "-debug"},
+      options);
+  EXPECT_EQ(15, refused.exitCode);
+  EXPECT_NE(std::string::npos,
+            refused.err.find(std::string("DEBUG:   ISO 3 country  : USA\n") +
+                             uncreatableTrace +
+                             "ruvo: cannot create the directory S/license: "
+                             "Permission denied; the acceptance was not "
+                             "recorded\n"))
+      << refused.err;
+}
+
 }  // namespace
