@@ -11,6 +11,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sodium/crypto_hash_sha256.h>
 
 #include "language_set.h"
 #include "ruvo_fixture.h"
@@ -123,6 +124,57 @@ inline ::testing::AssertionResult holdsCompleteRecord(
       return ::testing::AssertionFailure() << "left over: " << name;
   }
   return ::testing::AssertionSuccess();
+}
+
+/// The SHA-256 of `bytes` in lower-case hex, as sha256sum prints it.
+inline std::string sha256Of(const std::string& bytes) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest,
+                     reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size());
+  static const char hexDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : digest) {
+    hex += hexDigits[byte >> 4];
+    hex += hexDigits[byte & 0xf];
+  }
+  return hex;
+}
+
+/// True when `trail` holds whole lines only, each one JSON object.
+inline bool isWholeLines(const std::string& trail) {
+  if (!trail.empty() && trail.back() != '\n')
+    return false;
+  std::istringstream lines(trail);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() < 2 || line.front() != '{' || line.back() != '}')
+      return false;
+  }
+  return true;
+}
+
+/// The last line of `trail`, without its line feed; empty when none.
+inline std::string lastLineOf(const std::string& trail) {
+  if (trail.size() < 2)
+    return "";
+  size_t start = trail.rfind('\n', trail.size() - 2);
+  start = start == std::string::npos ? 0 : start + 1;
+  return trail.substr(start, trail.size() - 1 - start);
+}
+
+/// True when the last line of `trail` names every copy of `copies` with the
+/// hash of its content.
+inline bool lastLineVouchesFor(
+    const std::string& trail,
+    const std::map<std::string, std::string>& copies) {
+  const std::string line = lastLineOf(trail);
+  for (const auto& copy : copies) {
+    if (line.find("\"" + copy.first + "\":\"" + sha256Of(copy.second) + "\"") ==
+        std::string::npos)
+      return false;
+  }
+  return !line.empty();
 }
 
 }  // namespace testing_support

@@ -51,6 +51,9 @@ extern std::string setlangArg;
 extern bool statusPreset;
 /// True when the exit line is always written (-show_exit_code).
 extern bool showExitCode;
+/// True when an earlier acceptance counts only for the texts it accepted
+/// (-ask_if_changed).
+extern bool askIfChanged;
 /// Number of the language set a run uses when -langset gives none.
 const int defaultLanguageSet = 5;
 /// Number of the language set (-langset); defaultLanguageSet unless 3 or 4

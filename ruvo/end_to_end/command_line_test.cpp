@@ -40,7 +40,9 @@ const std::string usageText =
     "DEBUG:   -debug {<filename>}      = Output debug messages to stderr or "
     "specified filename\n"
     "DEBUG:   -langset <language_set>  = Specify set of required languages "
-    "(DFLT=5)\n";
+    "(DFLT=5)\n"
+    "DEBUG:   -ask_if_changed          = Ask again when the license texts "
+    "changed since they were accepted\n";
 
 TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
   struct Case {

@@ -176,6 +176,11 @@ bool isValidStatusText(const std::string& text) {
         return ::testing::AssertionFailure() << "status.dat: " << file.second;
       continue;
     }
+    if (file.first == "history.jsonl") {
+      if (!isWholeLines(file.second))
+        return ::testing::AssertionFailure() << "a line of the trail is cut";
+      continue;
+    }
     auto before = earlier.copies().find(file.first);
     auto after = next.copies().find(file.first);
     bool isEarlier = hadEarlier && before != earlier.copies().end() &&
@@ -190,6 +195,12 @@ bool isValidStatusText(const std::string& text) {
   bool newStatus =
       status != files.end() && status->second != earlierStatusText();
   if (newStatus) {
+    // No acceptance without its line.
+    auto trail = files.find("history.jsonl");
+    if (trail == files.end() ||
+        !lastLineVouchesFor(trail->second, next.copies()))
+      return ::testing::AssertionFailure()
+             << "a new status.dat without the trail's line for its copies";
     for (const auto& copy : next.copies()) {
       auto found = files.find(copy.first);
       if (found == files.end() || found->second != copy.second)

@@ -82,6 +82,7 @@ std::map<std::string, std::string> contentsOf(const std::string& dir) {
       expected.push_back(copy.first);
   }
   expected.push_back(statusFileName);
+  expected.push_back(trailFileName);
   std::sort(expected.begin(), expected.end());
   std::vector<std::string> found = listDirectory(dir);
   if (found != expected) {
@@ -295,7 +296,8 @@ TEST(RecordModes, EveryFileAndDirectoryFollowsTheUmask) {
     for (const std::string& name :
          listDirectory(top.file("new/status/license")))
       files.push_back("new/status/license/" + name);
-    EXPECT_EQ(licenses.copies().size() + 2, files.size());
+    // The copies, status.dat, the trail and the directory itself.
+    EXPECT_EQ(licenses.copies().size() + 3, files.size());
     for (const std::string& file : files)
       EXPECT_EQ(c.files, modeOf(top.file(file))) << file;
   }
@@ -321,7 +323,7 @@ TEST(SmallerRecord, LeavesExactlyTheCopiesOfTheNewSet) {
         unattendedRun());
     ASSERT_EQ(9, full.exitCode) << full.out << full.err;
     const std::string record = status.file("license");
-    ASSERT_EQ(18u + 2 + 1, listDirectory(record).size());
+    ASSERT_EQ(18u + 2 + 2, listDirectory(record).size());
     // ... and what others keep beside it, which is none of the record's.
     ASSERT_TRUE(writeFile(record + "/README", "kept\n"));
     ASSERT_TRUE(writeFile(record + "/.Greek.txt.kept", "kept\n"));
@@ -337,7 +339,7 @@ TEST(SmallerRecord, LeavesExactlyTheCopiesOfTheNewSet) {
     ASSERT_EQ(9, again.exitCode) << again.out << again.err;
 
     std::vector<std::string> expected = set3RecordNames();
-    for (const char* other : {"README", ".Greek.txt.kept"})
+    for (const char* other : {"README", ".Greek.txt.kept", trailFileName})
       expected.push_back(other);
     if (directoryAtStaleName)
       expected.push_back("Greek.txt");

@@ -284,6 +284,7 @@ bool holdsExactly(const std::string& dir,
   if (!isValidStatusFile(dir + "/status.dat"))
     return false;
   found.erase("status.dat");
+  found.erase("history.jsonl");
   return found == copies;
 }
 
@@ -325,6 +326,13 @@ TEST(ConcurrentRuns, WritersOfTwoSetsLeaveWhollyOneWritersRecord) {
                 holdsExactly(licenseDir, secondCopies))
         << "the record is no one writer's";
     EXPECT_TRUE(isValidStatusFile(master.file("status.dat")));
+    // One whole line for every recorded run, in both trails.
+    for (const std::string& trail :
+         {licenseDir + "/history.jsonl", master.file("history.jsonl")}) {
+      const std::string lines = readFile(trail);
+      EXPECT_TRUE(isWholeLines(lines)) << trail;
+      EXPECT_EQ(16u, splitLines(lines).size()) << trail;
+    }
     EXPECT_EQ("15\n", readFile(brokenMaster.path() + ".rc"));
     EXPECT_TRUE(listDirectory(brokenMaster.path()).empty());
     unlink((brokenMaster.path() + ".rc").c_str());

@@ -44,6 +44,8 @@ std::vector<std::string> usageLines(const std::string& programName) {
       "specified filename",
       "  -langset <language_set>  = Specify set of required languages (DFLT=" +
           std::to_string(defaultLanguageSet) + ")",
+      "  -ask_if_changed          = Ask again when the license texts changed "
+      "since they were accepted",
   };
 }
 
@@ -78,6 +80,8 @@ bool parseOptions(int& result, int argc, char** argv) {
       setlangArg = argv[++i];
     } else if (arg == "-show_exit_code") {
       showExitCode = true;
+    } else if (arg == "-ask_if_changed") {
+      askIfChanged = true;
     } else if (arg == "-version") {
       std::cout << toolVersion << std::endl;
     } else if (arg == "-debug") {
@@ -158,6 +162,7 @@ void resetOptions() {
   setlangArg.clear();
   statusPreset = false;
   showExitCode = false;
+  askIfChanged = false;
   langsetArg = defaultLanguageSet;
   cmdOutputFilename.clear();
   dimOutputFilename.clear();

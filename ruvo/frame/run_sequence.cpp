@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,13 @@ bool prepareStatusPath(const StatusRecord& record, int& result) {
   return false;
 }
 
-// True when an acceptance is on record; a status file that is there but
-// cannot be read ends the run with 15 after its line, since taking it for
-// no record would ask again for an acceptance that is on record.
-bool hasValidStatus(const StatusRecord& record, int& result) {
+// How an acceptance is on record, if it is: the record directory's or the
+// master's; a status file that is there but cannot be read ends the run
+// with 15 after its line, since taking it for no record would ask again for
+// an acceptance that is on record. With -ask_if_changed, an acceptance of
+// other texts than this run's is none.
+std::optional<AcceptanceWay> findValidStatus(const StatusRecord& record,
+                                             int& result) {
   FileResult unreadable;
   StatusFinding finding = record.find(unreadable);
   if (finding == StatusFinding::unreadable) {
@@ -88,8 +92,26 @@ bool hasValidStatus(const StatusRecord& record, int& result) {
     debugLine("Unable to read status file ", unreadable.path(),
               ", errno = ", unreadable.error());
     result = resultRecordingFailed;
+    return std::nullopt;
   }
-  return finding == StatusFinding::accepted;
+  if (finding != StatusFinding::accepted &&
+      finding != StatusFinding::acceptedAtMaster)
+    return std::nullopt;
+  if (askIfChanged) {
+    std::string changed;
+    if (FileResult compared = record.findChangedCopy(changed); !compared) {
+      explain(compared.describe());
+      result = resultRecordingFailed;
+      return std::nullopt;
+    }
+    if (!changed.empty()) {
+      debugLine("The texts changed since their acceptance: ", changed,
+                " differs from the text to accept now");
+      return std::nullopt;
+    }
+  }
+  return finding == StatusFinding::accepted ? AcceptanceWay::earlier
+                                            : AcceptanceWay::master;
 }
 
 // True when every licence file of the set is there; else one line for
@@ -103,11 +125,21 @@ bool checkLicenseFiles(LicenseContext& context) {
   return false;
 }
 
-// Records the acceptance: 9, or 15 after the line of what failed. A master
-// path that could not be written is said, and changes nothing.
-int writeStatus(const StatusRecord& record) {
+// Records the acceptance that came about by `way`: 9, or 15 after the line
+// of what failed. A master path that could not be written is said, and
+// changes nothing.
+int writeStatus(const LicenseContext& context, const StatusRecord& record,
+                AcceptanceWay way) {
+  Acceptance acceptance;
+  acceptance.way = way;
+  // The dialog leaves the context in the language it showed last.
+  acceptance.language = context.getResource()->getLanguageCode();
+  acceptance.locale = context.getLocale().getName();
+  acceptance.languageSet = langsetArg;
+  if (masterPathGiven)
+    acceptance.masterPath = masterPathArg;
   FileResult masterFailure;
-  FileResult written = record.write(masterFailure);
+  FileResult written = record.write(acceptance, masterFailure);
   if (!masterFailure)
     explain("warning: " + masterFailure.describe() +
             "; the master path holds no record of this acceptance");
@@ -131,19 +163,24 @@ int runWithContext(const StreamAttachment& streams) {
   if (!prepareStatusPath(record, result))
     return result;
 
-  if (statusPreset)
+  AcceptanceWay way = AcceptanceWay::dialog;
+  if (statusPreset) {
     result = resultPreset;
-  else if (hasValidStatus(record, result))
+    way = AcceptanceWay::option;
+  } else if (std::optional<AcceptanceWay> earlier =
+                 findValidStatus(record, result)) {
     result = resultAccepted;
-  else if (result != 0)
+    way = *earlier;
+  } else if (result != 0) {
     return result;
-  else if (!checkLicenseFiles(context))
+  } else if (!checkLicenseFiles(context)) {
     result = resultLicenseMissing;
-  else
+  } else {
     result = runDialog(context, streams);
+  }
 
   if (result == resultAccepted || result == resultPreset)
-    result = writeStatus(record);
+    result = writeStatus(context, record, way);
   return result;
 }
 

@@ -54,7 +54,24 @@ void removeAbandonedTemporaries(const Directory& directory,
 }
 
 AtomicFile::AtomicFile(const Directory& directory, const std::string& name)
-    : directory_(directory), name_(name) {}
+    : directory_(directory), name_(name) {
+  // The hash needs no sodium_init, which would also set up randomness that
+  // nothing here uses (and that an empty root may not offer).
+  crypto_hash_sha256_init(&hash_);
+}
+
+std::string AtomicFile::sha256() const {
+  crypto_hash_sha256_state state = hash_;
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  static const char hexDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : digest) {
+    hex += hexDigits[byte >> 4];
+    hex += hexDigits[byte & 0xf];
+  }
+  return hex;
+}
 
 AtomicFile::~AtomicFile() {
   if (committed_ || temporaryName_.empty())
@@ -82,6 +99,8 @@ FileResult AtomicFile::write(const char* data, size_t size) {
     return failure_;
   if (FileResult written = fd_.writeAll(data, size, path()); !written)
     return fail("write", written.error());
+  crypto_hash_sha256_update(&hash_,
+                            reinterpret_cast<const unsigned char*>(data), size);
   return FileResult();
 }
 

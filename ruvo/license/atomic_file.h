@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sodium/crypto_hash_sha256.h>
+
 #include "directory.h"
 #include "file_descriptor.h"
 #include "file_result.h"
@@ -38,6 +40,8 @@ class AtomicFile {
 
   /// The final path (directory path + "/" + name), for messages.
   std::string path() const { return directory_.pathOf(name_); }
+  /// The SHA-256 of every byte written so far, in lower-case hex.
+  std::string sha256() const;
 
  private:
   /// Keeps the first failure, `action` with the errno value `error`, and
@@ -50,6 +54,7 @@ class AtomicFile {
   FileDescriptor fd_;
   bool committed_ = false;
   FileResult failure_;
+  crypto_hash_sha256_state hash_;
 };
 
 /// Removes the regular files of `directory` whose names are temporary names

@@ -108,21 +108,3 @@ StatusRecord LicenseContext::statusRecord() const {
       licensePath, statusPath, languageSet,
       hasMasterPath ? std::optional<std::string>(masterPath) : std::nullopt);
 }
-
-bool LicenseContext::prepareStatusPath(int& result) {
-  return statusRecord().prepare(result).ok();
-}
-
-bool LicenseContext::hasValidStatus() {
-  FileResult unreadable;
-  return statusRecord().find(unreadable) == StatusFinding::accepted;
-}
-
-bool LicenseContext::writeStatus() {
-  FileResult masterFailure;
-  return statusRecord().write(masterFailure).ok();
-}
-
-bool LicenseContext::writeLicenseCopies() {
-  return statusRecord().writeLicenseCopies().ok();
-}

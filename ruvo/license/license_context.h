@@ -82,19 +82,6 @@ class LicenseContext {
   void setMasterPath(const std::string& path);
   /// The record of this run, over its paths and its set.
   StatusRecord statusRecord() const;
-  /// Creates the status path and proves a file can be made in it (an
-  /// existing regular status.dat there passes without the test); false with
-  /// `result` set to 20 (not creatable) or 21 (not writable).
-  bool prepareStatusPath(int& result);
-  /// True when a valid status.dat is on record (status path, then master);
-  /// a status file that is there but cannot be read is no acceptance.
-  bool hasValidStatus();
-  /// Records an acceptance: master status, copies, then status.dat, each
-  /// replaced atomically. True when the copies and the status.dat in
-  /// licenseDir are in place on stable storage.
-  bool writeStatus();
-  /// Writes the text copies of every language of the set into licenseDir.
-  bool writeLicenseCopies();
 
  private:
   std::string licensePath;

@@ -253,19 +253,4 @@ TEST(LicenseDocuments, TermsOfOtherParties) {
   EXPECT_EQ("Terms \xE2\x82\xAC\n", utf8(terms));
 }
 
-TEST(StatusPath, ProbeIsRemovedAndAReadableStatusPasses) {
-  TempDir dir;
-  LicenseContext context("/l", dir.file("a/b/c"), 5);
-  int result = 0;
-  EXPECT_TRUE(context.prepareStatusPath(result));
-  EXPECT_EQ(0, result);
-  EXPECT_TRUE(pathExists(dir.file("a/b/c")));
-  EXPECT_FALSE(pathExists(dir.file("a/b/c/status.dat")));
-
-  writeFile(dir.file("plain"), "x");
-  LicenseContext throughFile("/l", dir.file("plain/st"), 5);
-  EXPECT_FALSE(throughFile.prepareStatusPath(result));
-  EXPECT_EQ(20, result);
-}
-
 }  // namespace

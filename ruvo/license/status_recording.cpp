@@ -5,15 +5,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <set>
 #include <streambuf>
 #include <utility>
 #include <vector>
 
+#include "acceptance_trail.h"
 #include "atomic_file.h"
 #include "codepage_file.h"
 #include "diagnostics.h"
@@ -160,6 +165,8 @@ FileResult openDefaultConverter(const std::string& path,
   return FileResult();
 }
 
+}  // namespace
+
 // One input of a copy: a licence file, read as "UTF-16", of the kind named
 // in the diagnostics ("LA", "notices"); an optional part that is not there
 // is left out of the copy.
@@ -170,34 +177,35 @@ struct CopyPart {
 };
 
 // How a copy's trace names its files: as a copy made of a language's parts,
-// or as the conversion of one shared text into its copy.
-enum class CopyTrace { parts, conversion };
+// as the conversion of one shared text into its copy, or not at all (a
+// comparison with the copy on record).
+enum class CopyTrace { parts, conversion, none };
 
-// Writes the copy `name` in `directory`: its parts one after the other,
-// converted into the default codepage. Only a part that may be left out
-// and is not there is left out; one that cannot be opened fails the copy,
-// so that a copy is never silently shorter than the text, and a failed
-// read never passes for the end of a text.
-FileResult writeCopy(const Directory& directory, const std::string& name,
-                     const std::vector<CopyPart>& parts, CopyTrace trace) {
-  AtomicFile copy(directory, name);
-  const std::string copyPath = copy.path();
-  icu::LocalUConverterPointer converter;
-  if (FileResult opened = openDefaultConverter(copyPath, converter); !opened)
-    return opened;
-  if (FileResult created = copy.create(); !created)
-    return traced(created, trace == CopyTrace::parts
-                               ? "Unable to create file " + copyPath
-                               : "Unable to open output file " + copyPath +
-                                     " in codepage ");
-  if (trace == CopyTrace::parts)
-    debugLine("creating output file ", copyPath, " in codepage ",
-              codepageOf(converter.getAlias()));
+// One copy of the record: its name in the record directory, its parts and
+// how its trace reads.
+struct CopySpec {
+  std::string name;
+  std::vector<CopyPart> parts;
+  CopyTrace trace;
+};
+
+namespace {
+
+// Converts the parts of the copy at `copyPath`, one after the other, into
+// the codepage of `converter` and hands the bytes to `sink`. Only a part
+// that may be left out and is not there is left out; one that cannot be
+// opened fails the copy, so that a copy is never silently shorter than the
+// text, and a failed read never passes for the end of a text.
+FileResult convertCopy(const std::string& copyPath,
+                       const std::vector<CopyPart>& parts, CopyTrace trace,
+                       UConverter* converter, const ByteSink& sink) {
   for (const CopyPart& part : parts) {
     icu::LocalUFILEPointer input;
     FileResult opened = openTextInput(part.path, licenseCodepage, input);
     if (!opened && opened.isAbsence() && part.optional)
       continue;
+    if (!opened && trace == CopyTrace::none)
+      return opened;
     if (!opened)
       return traced(opened,
                     trace == CopyTrace::parts
@@ -207,29 +215,148 @@ FileResult writeCopy(const Directory& directory, const std::string& name,
     if (trace == CopyTrace::parts) {
       debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
                 codepageOf(input.getAlias()));
-    } else {
+    } else if (trace == CopyTrace::conversion) {
       debugLine("input file ", part.path, " is in codepage ",
                 codepageOf(input.getAlias()));
       debugLine("output file ", copyPath, " is in codepage ",
-                codepageOf(converter.getAlias()));
+                codepageOf(converter));
     }
     FileResult converted =
-        convertUnits(input.getAlias(), part.path, converter.getAlias(),
-                     [&copy](const char* bytes, size_t size) {
-                       return copy.write(bytes, size);
-                     });
+        convertUnits(input.getAlias(), part.path, converter, sink);
     if (converted.path() == part.path)
       return traced(converted, "Unable to read " + part.path + ", errno = " +
                                    std::to_string(converted.error()));
-    if (!converted)
+    if (!converted && trace != CopyTrace::none)
       return traced(converted, trace == CopyTrace::parts
                                    ? "Problems writing to " + copyPath +
                                          " with " + part.path
                                    : "Problems writing to " + copyPath);
+    if (!converted)
+      return converted;
   }
+  return FileResult();
+}
+
+// Writes the copy `spec` in `directory`, converted into the default
+// codepage; `sha256` receives the hash of its bytes.
+FileResult writeCopy(const Directory& directory, const CopySpec& spec,
+                     std::string& sha256) {
+  AtomicFile copy(directory, spec.name);
+  const std::string copyPath = copy.path();
+  icu::LocalUConverterPointer converter;
+  if (FileResult opened = openDefaultConverter(copyPath, converter); !opened)
+    return opened;
+  if (FileResult created = copy.create(); !created)
+    return traced(created, spec.trace == CopyTrace::parts
+                               ? "Unable to create file " + copyPath
+                               : "Unable to open output file " + copyPath +
+                                     " in codepage ");
+  if (spec.trace == CopyTrace::parts)
+    debugLine("creating output file ", copyPath, " in codepage ",
+              codepageOf(converter.getAlias()));
+  FileResult converted =
+      convertCopy(copyPath, spec.parts, spec.trace, converter.getAlias(),
+                  [&copy](const char* bytes, size_t size) {
+                    return copy.write(bytes, size);
+                  });
+  if (!converted)
+    return converted;
   if (FileResult committed = copy.commit(); !committed)
     return traced(committed, "Problems writing to " + copyPath);
+  sha256 = copy.sha256();
   return FileResult();
+}
+
+// The bytes of a copy on record, compared block by block with those a
+// conversion hands over: never a second whole copy in memory.
+class CopyComparison {
+ public:
+  CopyComparison(FileDescriptor fd, const std::string& path)
+      : fd_(std::move(fd)), path_(path) {}
+
+  // Compares the next `size` bytes; a difference stops the conversion.
+  FileResult take(const char* bytes, size_t size) {
+    while (size > 0) {
+      if (next_ == end_) {
+        if (FileResult filled = fill(); !filled)
+          return filled;
+        if (next_ == end_)
+          return differ();
+      }
+      size_t count = std::min(size, static_cast<size_t>(end_ - next_));
+      if (memcmp(bytes, next_, count) != 0)
+        return differ();
+      bytes += count;
+      size -= count;
+      next_ += count;
+    }
+    return FileResult();
+  }
+
+  // After the last byte: true when the copy on record ends there too.
+  FileResult finish(bool& same) {
+    if (next_ == end_ && !differs_) {
+      if (FileResult filled = fill(); !filled)
+        return filled;
+    }
+    same = !differs_ && next_ == end_;
+    return FileResult();
+  }
+
+  // True once a difference was found.
+  bool differs() const { return differs_; }
+
+ private:
+  FileResult fill() {
+    ssize_t count;
+    do {
+      count = read(fd_.get(), buffer_, sizeof buffer_);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0)
+      return FileResult("read", path_, errno);
+    next_ = buffer_;
+    end_ = buffer_ + count;
+    return FileResult();
+  }
+  FileResult differ() {
+    differs_ = true;
+    return FileResult("compare", path_, ECANCELED);
+  }
+
+  FileDescriptor fd_;
+  std::string path_;
+  char buffer_[65536];
+  const char* next_ = buffer_;
+  const char* end_ = buffer_;
+  bool differs_ = false;
+};
+
+// Whether the copy on record at `spec.name` in `directory` is byte for byte
+// what writeCopy would write now, in `same`; fails only when the copy on
+// record or a licence file cannot be read.
+FileResult compareCopy(const Directory& directory, const CopySpec& spec,
+                       bool& same) {
+  same = false;
+  const std::string copyPath = directory.pathOf(spec.name);
+  FileDescriptor fd;
+  FileResult opened =
+      openRegularFileAt(directory.fd(), spec.name, copyPath, fd);
+  if (!opened)
+    return opened.isAbsence() ? FileResult() : opened;
+  icu::LocalUConverterPointer converter;
+  if (FileResult made = openDefaultConverter(copyPath, converter); !made)
+    return made;
+  auto comparison = std::make_unique<CopyComparison>(std::move(fd), copyPath);
+  FileResult converted =
+      convertCopy(copyPath, spec.parts, CopyTrace::none, converter.getAlias(),
+                  [&comparison](const char* bytes, size_t size) {
+                    return comparison->take(bytes, size);
+                  });
+  if (comparison->differs())
+    return FileResult();
+  if (!converted)
+    return converted;
+  return comparison->finish(same);
 }
 
 // Opens the status path and the record directory beneath it by the rule of
@@ -401,9 +528,38 @@ StatusFinding StatusRecord::find(FileResult& unreadable) const {
   if (finding != StatusFinding::none || !masterPath_)
     return finding;
   Directory master;
-  return findStatusBeneath(master.open(*masterPath_), master,
-                           *masterPath_ + pathSeparator() + statusFileName,
-                           unreadable);
+  finding = findStatusBeneath(master.open(*masterPath_), master,
+                              *masterPath_ + pathSeparator() + statusFileName,
+                              unreadable);
+  return finding == StatusFinding::accepted ? StatusFinding::acceptedAtMaster
+                                            : finding;
+}
+
+std::vector<CopySpec> StatusRecord::copiesOfTheSet() const {
+  std::vector<CopySpec> copies;
+  for (unsigned i = 0; i < getLanguageCount(languageSet_); ++i) {
+    const LanguageEntry* entry = getLanguageEntry(languageSet_, i);
+    copies.push_back(
+        {copyNameOf(*entry),
+         {{licenseFilePath(licensePath_,
+                           languageFileName(agreementFileStem, entry->code)),
+           agreementFileStem, false},
+          {licenseFilePath(licensePath_,
+                           languageFileName(informationFileStem, entry->code)),
+           informationFileStem, true}},
+         CopyTrace::parts});
+  }
+  for (const char* name : {nonVenrothFileName, noticesFileName}) {
+    const std::string inputPath = licenseFilePath(licensePath_, name);
+    // A shared text that the licence set lacks has no copy at all.
+    FileResult found = findRegularFile(inputPath);
+    if (!found && found.isAbsence())
+      continue;
+    copies.push_back({std::string(name) + copyExtension,
+                      {{inputPath, name, false}},
+                      CopyTrace::conversion});
+  }
+  return copies;
 }
 
 FileResult StatusRecord::writeLicenseCopies() const {
@@ -411,41 +567,20 @@ FileResult StatusRecord::writeLicenseCopies() const {
   if (FileResult opened = createRecordDirectory(statusPath_, status, record);
       !opened)
     return opened;
-  return writeLicenseCopiesIn(record);
+  CopyHashes hashes;
+  return writeLicenseCopiesIn(record, hashes);
 }
 
-FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record) const {
+FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record,
+                                              CopyHashes& hashes) const {
   debugLine("Writing license files...");
   std::set<std::string> written;
-  for (unsigned i = 0; i < getLanguageCount(languageSet_); ++i) {
-    const LanguageEntry* entry = getLanguageEntry(languageSet_, i);
-    const std::string copyName = copyNameOf(*entry);
-    FileResult copied = writeCopy(
-        record, copyName,
-        {{licenseFilePath(licensePath_,
-                          languageFileName(agreementFileStem, entry->code)),
-          agreementFileStem, false},
-         {licenseFilePath(licensePath_,
-                          languageFileName(informationFileStem, entry->code)),
-          informationFileStem, true}},
-        CopyTrace::parts);
-    if (!copied)
+  for (const CopySpec& copy : copiesOfTheSet()) {
+    std::string sha256;
+    if (FileResult copied = writeCopy(record, copy, sha256); !copied)
       return copied;
-    written.insert(copyName);
-  }
-  for (const char* name : {nonVenrothFileName, noticesFileName}) {
-    const std::string inputPath = licenseFilePath(licensePath_, name);
-    const std::string copyName = std::string(name) + copyExtension;
-    // A shared text that the licence set lacks has no copy at all.
-    FileResult found = findRegularFile(inputPath);
-    if (!found && found.isAbsence())
-      continue;
-    if (FileResult copied =
-            writeCopy(record, copyName, {{inputPath, name, false}},
-                      CopyTrace::conversion);
-        !copied)
-      return copied;
-    written.insert(copyName);
+    written.insert(copy.name);
+    hashes.emplace_back(copy.name, sha256);
   }
   // The record shows what was accepted and nothing more: copies of an
   // earlier, larger set or of texts this set lacks go before the status
@@ -460,7 +595,53 @@ FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record) const {
   return syncDirectory(record);
 }
 
-FileResult StatusRecord::writeMasterStatus(Directory& master) const {
+FileResult StatusRecord::findChangedCopy(std::string& changed) const {
+  changed.clear();
+  Directory status, record;
+  FileResult opened = openRecordDirectory(statusPath_, status, record);
+  if (!opened) {
+    changed = licenseDir_;
+    return opened.isAbsence() ? FileResult() : opened;
+  }
+  std::set<std::string> names;
+  for (const CopySpec& copy : copiesOfTheSet()) {
+    bool same = false;
+    if (FileResult compared = compareCopy(record, copy, same); !compared)
+      return compared;
+    if (!same) {
+      changed = record.pathOf(copy.name);
+      return FileResult();
+    }
+    names.insert(copy.name);
+  }
+  // A copy of a text this set no longer has is a change too.
+  for (const std::string& name : recordFileNames()) {
+    struct stat st;
+    if (name != statusFileName && names.count(name) == 0 &&
+        fstatat(record.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      changed = record.pathOf(name);
+      return FileResult();
+    }
+  }
+  return FileResult();
+}
+
+namespace {
+
+// Appends `line` to the trail of `directory`; fails after the diagnostic.
+FileResult appendTrail(const Directory& directory, const std::string& line) {
+  FileResult appended = appendTrailLine(directory, line);
+  if (!appended)
+    return traced(appended,
+                  "Unable to append to " + appended.path() +
+                      ", errno = " + std::to_string(appended.error()));
+  return appended;
+}
+
+}  // namespace
+
+FileResult StatusRecord::writeMasterStatus(Directory& master,
+                                           const std::string& line) const {
   const std::string masterStatus =
       *masterPath_ + pathSeparator() + statusFileName;
   if (FileResult opened = master.open(*masterPath_, Creation::createIfMissing);
@@ -471,18 +652,29 @@ FileResult StatusRecord::writeMasterStatus(Directory& master) const {
   }
   FileDescriptor lock;
   lockForWriting(master, lock);
+  if (FileResult appended = appendTrail(master, line); !appended)
+    return appended;
   return writeStatusFile(master);
 }
 
-FileResult StatusRecord::write(FileResult& masterFailure) const {
+FileResult StatusRecord::write(const Acceptance& acceptance,
+                               FileResult& masterFailure) const {
   Directory status, record;
+  std::string line;
   FileResult written = createRecordDirectory(statusPath_, status, record);
   if (written) {
     // Held from before the first copy until the new status.dat stands, so
     // that the record is wholly one writer's.
     FileDescriptor lock;
     lockForWriting(record, lock);
-    written = writeLicenseCopiesIn(record);
+    CopyHashes hashes;
+    written = writeLicenseCopiesIn(record, hashes);
+    // No acceptance without its line: the line goes before the status that
+    // vouches for the record, and one that cannot be written fails it.
+    if (written) {
+      line = trailLine(trailEntryOfThisRun(acceptance, hashes));
+      written = appendTrail(record, line);
+    }
     if (written)
       written = writeStatusFile(record);
   }
@@ -498,7 +690,7 @@ FileResult StatusRecord::write(FileResult& masterFailure) const {
   bool masterWritten = false;
   if (masterPath_) {
     std::string masterStatus = *masterPath_ + pathSeparator() + statusFileName;
-    masterFailure = writeMasterStatus(master);
+    masterFailure = writeMasterStatus(master, line);
     masterWritten = masterFailure.ok();
     if (masterWritten)
       debugLine("Master status.dat written successfully to " + masterStatus);

@@ -5,10 +5,18 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "acceptance_trail.h"
 
 #include "file_result.h"
 
 class Directory;
+struct CopySpec;
+
+/// The name of every copy written, with the SHA-256 of its bytes in hex.
+using CopyHashes = std::vector<std::pair<std::string, std::string>>;
 
 /// Name of the status file, "status.dat".
 extern const char* const statusFileName;
@@ -22,9 +30,10 @@ extern const char* const licenseDirName;
 /// component of `path` is not followed, and nothing waits for a writer.
 bool isValidStatusFile(const std::string& path);
 
-/// What a status file tells: an acceptance; none (no file, or one without
-/// an acceptance); or nothing, since it is there but cannot be read.
-enum class StatusFinding { accepted, none, unreadable };
+/// What a status file tells: an acceptance (of the record directory, or of
+/// the master path); none (no file, or one without an acceptance); or
+/// nothing, since it is there but cannot be read.
+enum class StatusFinding { accepted, acceptedAtMaster, none, unreadable };
 
 /// The finding of the entry `name` of `directory`, by the rule of
 /// isValidStatusFile; `unreadable` receives the failure when it is so.
@@ -56,21 +65,36 @@ class StatusRecord {
   /// A status file that is there but cannot be read is unreadable, with
   /// the failure in `unreadable`.
   StatusFinding find(FileResult& unreadable) const;
-  /// Records an acceptance: master status, copies, then status.dat, each
-  /// replaced atomically. Success when the copies and the status.dat in the
-  /// record directory are on stable storage; a master status that could not
-  /// be written leaves its failure in `masterFailure` and changes nothing
-  /// else.
-  FileResult write(FileResult& masterFailure) const;
+  /// Names in `changed` the first copy in the record directory that is not
+  /// byte for byte what this run would write for the current set (a copy
+  /// that differs, is missing, or of a text the set no longer has); empty
+  /// when every copy is the same. Fails only when a copy or a licence file
+  /// cannot be read.
+  FileResult findChangedCopy(std::string& changed) const;
+  /// Records `acceptance`: the copies, a line of the acceptance trail, then
+  /// status.dat, each replaced atomically under the record's lock; then,
+  /// once that stands, the master's trail and status.dat. Success when the
+  /// record in the record directory is on stable storage; a master that
+  /// could not be written leaves its failure in `masterFailure` and changes
+  /// nothing else.
+  FileResult write(const Acceptance& acceptance,
+                   FileResult& masterFailure) const;
   /// Writes the text copies of every language of the set into the record
   /// directory, making it first when it is missing.
   FileResult writeLicenseCopies() const;
 
  private:
-  /// writeLicenseCopies into the record directory already open.
-  FileResult writeLicenseCopiesIn(const Directory& record) const;
-  /// Makes the master path and replaces its status.dat.
-  FileResult writeMasterStatus(Directory& master) const;
+  /// The copies this run writes, in order: one for every language of the
+  /// set, then the shared texts the set has.
+  std::vector<CopySpec> copiesOfTheSet() const;
+  /// writeLicenseCopies into the record directory already open; `hashes`
+  /// receives every copy's hash.
+  FileResult writeLicenseCopiesIn(const Directory& record,
+                                  CopyHashes& hashes) const;
+  /// Makes the master path and, under its lock, appends `line` to its trail
+  /// and replaces its status.dat.
+  FileResult writeMasterStatus(Directory& master,
+                               const std::string& line) const;
 
   std::string licensePath_;
   std::string statusPath_;

@@ -76,4 +76,19 @@ TEST(StatusFile, WrittenInTheRecordFormat) {
   EXPECT_FALSE(writeStatusFile(proc));
 }
 
+TEST(StatusPath, ProbeIsRemovedAndAReadableStatusPasses) {
+  TempDir dir;
+  StatusRecord record("/l", dir.file("a/b/c"), 5, std::nullopt);
+  int result = 0;
+  EXPECT_TRUE(record.prepare(result));
+  EXPECT_EQ(0, result);
+  EXPECT_TRUE(pathExists(dir.file("a/b/c")));
+  EXPECT_FALSE(pathExists(dir.file("a/b/c/status.dat")));
+
+  writeFile(dir.file("plain"), "x");
+  StatusRecord throughFile("/l", dir.file("plain/st"), 5, std::nullopt);
+  EXPECT_FALSE(throughFile.prepare(result));
+  EXPECT_EQ(20, result);
+}
+
 }  // namespace
