@@ -126,10 +126,8 @@ TEST(LicenseFiles, LinkToAFileIsFollowed) {
 TEST(LicenseFiles, OfSeveralMegabytesAreCopiedWhole) {
   TempDir licenses, status;
   ASSERT_TRUE(writeLicenseSet3(licenses.path()));
-  std::string line = "All work and no play makes a long agreement.\n";
-  std::string text;
-  while (text.size() < 3 * 1024 * 1024)
-    text += line;
+  const std::string text = paddedTo(
+      "", 3 * 1024 * 1024, "All work and no play makes a long agreement.\n");
   ASSERT_TRUE(writeUtf16File(licenses.file("LA_en"), text));
 
   RunResult run =
