@@ -9,7 +9,6 @@
 
 #include <unicode/locid.h>
 
-#include "acceptance_dialog.h"
 #include "diagnostics.h"
 #include "options.h"
 #include "terminal_geometry.h"
@@ -17,11 +16,10 @@
 namespace testing_support {
 
 /// Starts a test from ruvo's start-up state (options as before parsing,
-/// diagnostics on standard error, the dialog on the standard streams,
-/// RUVO_DEBUG, COLUMNS and LINES unset) and, on destruction, resets the
-/// options, the debug file and the dialog's streams again and puts back
-/// ICU's default locale, the terminal size and the three variables as they
-/// were before, so that no test sees another's.
+/// diagnostics on standard error, RUVO_DEBUG, COLUMNS and LINES unset)
+/// and, on destruction, resets the options and the debug file again and
+/// puts back ICU's default locale, the terminal size and the three
+/// variables as they were before, so that no test sees another's.
 class ProcessStateGuard {
  public:
   /// Saves what can be put back and resets the rest.
@@ -38,8 +36,7 @@ class ProcessStateGuard {
     }
     resetProcessState();
   }
-  /// Resets the options, the debug file and the dialog's streams, and puts
-  /// back the rest.
+  /// Resets the options and the debug file, and puts back the rest.
   ~ProcessStateGuard() {
     resetProcessState();
     for (const Variable& variable : variables_) {
@@ -66,7 +63,6 @@ class ProcessStateGuard {
   static void resetProcessState() {
     resetOptions();
     openDebugFile("");
-    resetDialogStreams();
   }
 
   icu::Locale locale_;

@@ -1,5 +1,5 @@
 // Licence sets of language set 3 and runs of the built ruvo, for the tests
-// of ruvo that drive the program or load licence files.
+// of ruvo that load licence files or, end to end, drive the program.
 #ifndef TESTING_RUVO_FIXTURE_H_
 #define TESTING_RUVO_FIXTURE_H_
 
@@ -83,6 +83,10 @@ inline RunOptions unattendedRun(RunOptions options = RunOptions()) {
   return inUtf8Locale(options);
 }
 
+// Runs of the built ruvo, for the end-to-end suites alone: only their
+// binary knows where it is.
+#ifdef RUVO_BINARY
+
 /// Runs the built ruvo with `args`, in a UTF-8 locale unless `options`
 /// names one.
 inline RunResult runRuvoProgram(const std::vector<std::string>& args,
@@ -98,6 +102,8 @@ inline RunResult runSet3Unattended(const std::string& licensePath,
   return runRuvoProgram(set3Arguments(licensePath, statusPath, extra),
                         unattendedRun());
 }
+
+#endif  // RUVO_BINARY
 
 }  // namespace testing_support
 

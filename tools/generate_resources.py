@@ -8,12 +8,15 @@ backslash, a lower-case u and four lower-case hexadecimal digits, real line
 feeds where the text breaks. The text operations are those that the
 interface in ruvo/lang/resource.h declares, in its order; the tool also
 writes them as a list, ruvo/lang/resource_operations.h, for the language
-classes and the tests. From the table LANGUAGES below it writes the
-declarations of the language classes, ruvo/lang/resource_languages.h, and
-the factory that picks one by its code, ruvo/lang/resource_factory.cpp.
-With --check it only compares, so a test can prove that the committed
-sources are what the texts, the table and the interface say.
+classes and the tests. From the table LANGUAGES below, the one list of the
+languages of ruvo, it writes the declarations of the language classes,
+ruvo/lang/resource_languages.h, the factory that picks one by its code,
+ruvo/lang/resource_factory.cpp, and the three language sets in
+ruvo/lang/language_set.cpp; tools/icu_data_cut.py reads it too. With
+--check it only compares, so a test can prove that the committed sources
+are what the texts, the table and the interface say.
 """
+import collections
 import json
 import os
 import re
@@ -26,32 +29,44 @@ INTERFACE = os.path.join(LANG_DIR, "resource.h")
 OPERATIONS_HEADER = os.path.join(LANG_DIR, "resource_operations.h")
 LANGUAGES_HEADER = os.path.join(LANG_DIR, "resource_languages.h")
 FACTORY_SOURCE = os.path.join(LANG_DIR, "resource_factory.cpp")
+LANGUAGE_SET_SOURCE = os.path.join(LANG_DIR, "language_set.cpp")
 
-# Every language class, in the order the factory tests the codes: the
-# first entry with a code that the asked-for code begins with wins, so a
-# code with a country part ("zh_TW") stands before the bare code it begins
-# with. Each entry: the language code of the class (the name of its texts
-# file), the codes that select it, what its comment calls the messages.
+# One language of ruvo: the language code of its class, its licence files
+# and the name of its texts file; the codes that select it; what the
+# comment of its class calls the messages; its English name, the stem of
+# its text copy in the record; the locale a user of it has; the smallest
+# language set it is in (3, 4 or 5: every set from that one on holds it).
+Language = collections.namedtuple(
+    "Language", "code selectors name display_name user_locale first_set")
+
+# Every language, in the order the factory tests the codes: the first entry
+# with a code that the asked-for code begins with wins, so a code with a
+# country part ("zh_TW") stands before the bare code it begins with. The
+# sets list them in code order.
 LANGUAGES = [
-    ("cs", ["cs"], "Czech"),
-    ("el", ["el"], "Greek"),
-    ("en", ["en"], "English"),
-    ("es", ["es"], "Spanish"),
-    ("fr", ["fr"], "French"),
-    ("de", ["de"], "German"),
-    ("in", ["id", "in"], "Indonesian"),
-    ("it", ["it"], "Italian"),
-    ("ja", ["ja"], "Japanese"),
-    ("ko", ["ko"], "Korean"),
-    ("lt", ["lt"], "Lithuanian"),
-    ("pl", ["pl"], "Polish"),
-    ("pt", ["pt"], "Portuguese"),
-    ("ru", ["ru"], "Russian"),
-    ("sl", ["sl"], "Slovenian"),
-    ("tr", ["tr"], "Turkish"),
-    ("zh_TW", ["zh_TW"], "Traditional Chinese"),
-    ("zh", ["zh"], "Simplified Chinese"),
+    Language("cs", ["cs"], "Czech", "Czech", "cs_CZ", 3),
+    Language("el", ["el"], "Greek", "Greek", "el_GR", 4),
+    Language("en", ["en"], "English", "English", "en_US", 3),
+    Language("es", ["es"], "Spanish", "Spanish", "es_ES", 3),
+    Language("fr", ["fr"], "French", "French", "fr_FR", 3),
+    Language("de", ["de"], "German", "German", "de_DE", 3),
+    Language("in", ["id", "in"], "Indonesian", "Indonesian", "id_ID", 5),
+    Language("it", ["it"], "Italian", "Italian", "it_IT", 3),
+    Language("ja", ["ja"], "Japanese", "Japanese", "ja_JP", 3),
+    Language("ko", ["ko"], "Korean", "Korean", "ko_KR", 3),
+    Language("lt", ["lt"], "Lithuanian", "Lithuanian", "lt_LT", 4),
+    Language("pl", ["pl"], "Polish", "Polish", "pl_PL", 3),
+    Language("pt", ["pt"], "Portuguese", "Portuguese", "pt_BR", 3),
+    Language("ru", ["ru"], "Russian", "Russian", "ru_RU", 4),
+    Language("sl", ["sl"], "Slovenian", "Slovenian", "sl_SI", 4),
+    Language("tr", ["tr"], "Turkish", "Turkish", "tr_TR", 3),
+    Language("zh_TW", ["zh_TW"], "Traditional Chinese", "Chinese_TW", "zh_TW",
+             3),
+    Language("zh", ["zh"], "Simplified Chinese", "Chinese", "zh_CN", 3),
 ]
+
+# The language sets by their number.
+LANGUAGE_SETS = [3, 4, 5]
 
 
 def interface_operations():
@@ -135,12 +150,13 @@ def class_name(code):
 def check_languages(codes):
     """Fails unless LANGUAGES has one entry per texts file and no entry
     hides a later one from the factory."""
-    listed = [code for code, _, _ in LANGUAGES]
+    listed = [language.code for language in LANGUAGES]
     if sorted(listed) != sorted(codes):
         raise ValueError("LANGUAGES lists %s, the texts are %s"
                          % (", ".join(sorted(listed)), ", ".join(sorted(codes))))
     tested = []
-    for code, selectors, _ in LANGUAGES:
+    for language in LANGUAGES:
+        selectors = language.selectors
         for selector in selectors:
             for earlier in tested:
                 if selector.startswith(earlier):
@@ -168,11 +184,11 @@ def languages_header():
         "  const char* getLanguageCode() const override; \\",
         "  RUVO_RESOURCE_TEXT_OPERATIONS(RUVO_RESOURCE_DECLARE_OVERRIDE)",
     ]
-    for code, _, name in sorted(LANGUAGES):
+    for language in sorted(LANGUAGES):
         lines += [
             "",
-            "/// %s messages." % name,
-            "class %s : public Resource {" % class_name(code),
+            "/// %s messages." % language.name,
+            "class %s : public Resource {" % class_name(language.code),
             " public:",
             "  RUVO_RESOURCE_OVERRIDES",
             "};",
@@ -206,14 +222,15 @@ def factory_source():
         "                                         bool fallbackToEnglish) {",
         "  const std::string& c = languageCode;",
     ]
-    for code, selectors, name in LANGUAGES:
-        if "_" in code:
+    for language in LANGUAGES:
+        if "_" in language.code:
             lines.append("  // %s before the bare language code that also "
-                         "matches." % name)
-        tests = " || ".join('beginsWith(c, "%s")' % s for s in selectors)
+                         "matches." % language.name)
+        tests = " || ".join('beginsWith(c, "%s")' % s
+                            for s in language.selectors)
         lines += [
             "  if (%s)" % tests,
-            "    return std::make_unique<%s>();" % class_name(code),
+            "    return std::make_unique<%s>();" % class_name(language.code),
         ]
     lines += [
         "",
@@ -227,6 +244,45 @@ def factory_source():
         "}",
     ]
     return "\n".join(lines) + "\n"
+
+
+# The lines of language_set.cpp that the tool writes: from the first of
+# these to the second, both included.
+LANGUAGE_SETS_BEGIN = "// The three sets, written by tools/generate_resources.py"
+LANGUAGE_SETS_END = "// clang-format on"
+
+
+def language_sets_block():
+    """The definitions of the three language sets, in code order."""
+    lines = [
+        LANGUAGE_SETS_BEGIN,
+        "// from its table of languages, the one list of them; edit it there.",
+        "// clang-format off",
+    ]
+    for number in LANGUAGE_SETS:
+        members = [language for language in sorted(LANGUAGES)
+                   if language.first_set <= number]
+        lines.append("const LanguageEntry languageTable%d[%d] = {"
+                     % (number, len(members)))
+        for language in members:
+            others = [code for code in language.selectors
+                      if code != language.code]
+            lines.append('    {"%s", "%s", "%s"},'
+                         % (language.code, others[0] if others else "",
+                            language.display_name))
+        lines += ["};", ""]
+    lines[-1] = LANGUAGE_SETS_END
+    return lines
+
+
+def language_set_source():
+    """language_set.cpp with its language sets as the table says."""
+    with open(LANGUAGE_SET_SOURCE, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    begin = lines.index(LANGUAGE_SETS_BEGIN)
+    end = lines.index(LANGUAGE_SETS_END, begin)
+    lines[begin:end + 1] = language_sets_block()
+    return "\n".join(lines)
 
 
 def generate(path):
@@ -281,6 +337,7 @@ def main(argv):
     check_languages(codes)
     outputs.append((LANGUAGES_HEADER, languages_header()))
     outputs.append((FACTORY_SOURCE, factory_source()))
+    outputs.append((LANGUAGE_SET_SOURCE, language_set_source()))
     for target, source in outputs:
         old = None
         if os.path.exists(target):

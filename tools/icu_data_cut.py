@@ -31,16 +31,18 @@ import subprocess
 import sys
 import tempfile
 
+# The table of languages, read from the generator beside this tool, which
+# leaves no compiled copy in the source tree.
+sys.dont_write_bytecode = True
+import generate_resources  # noqa: E402
+
 LIBRARY_DIRS = ["/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu",
                 "/usr/lib64", "/usr/lib", "/usr/local/lib"]
 
-# The languages of set 5, each with the locale a user of it has.
-LANGUAGES = [("cs", "cs_CZ"), ("de", "de_DE"), ("el", "el_GR"),
-             ("en", "en_US"), ("es", "es_ES"), ("fr", "fr_FR"),
-             ("in", "id_ID"), ("it", "it_IT"), ("ja", "ja_JP"),
-             ("ko", "ko_KR"), ("lt", "lt_LT"), ("pl", "pl_PL"),
-             ("pt", "pt_BR"), ("ru", "ru_RU"), ("sl", "sl_SI"),
-             ("tr", "tr_TR"), ("zh", "zh_CN"), ("zh_TW", "zh_TW")]
+# The languages of set 5 in code order, each with the locale a user of it
+# has, from the one list of ruvo's languages.
+LANGUAGES = [(language.code, language.user_locale)
+             for language in sorted(generate_resources.LANGUAGES)]
 
 # Locales whose language choice goes through ICU's likely subtags or a
 # script, and locale names whose codepage is not UTF-8 (ICU's default

@@ -1,5 +1,5 @@
-// The dialog driven in-process through string streams: its prompt, its
-// language switch, its reading of answers and its failures.
+// The dialog driven in-process through string streams: its screens, its
+// prompt, its language switch and its failures.
 #include "acceptance_dialog.h"
 
 #include <stdlib.h>
@@ -30,14 +30,14 @@ const std::string germanContinue =
     "Optionen ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung "
     "ablehnen, \"99\" Zur\u00fcck zur vorherigen Anzeige";
 
-// ICU's default locale, the dialog's streams, the screen size and the option
-// state, all set for one test and put back afterwards.
+// ICU's default locale, the screen size and the option state, all set for
+// one test and put back afterwards; the dialog's answers and screens in
+// strings.
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("COLUMNS", "80", 1);
     setenv("LINES", "12", 1);
-    setDialogStreams(input, output);
   }
 
   void useLocale(const char* name) {
@@ -67,36 +67,10 @@ class DialogTest : public ::testing::Test {
   TempDir dir;
   std::istringstream input;
   std::ostringstream output;
+  // The fixture's answers and screens, the lines about the end on the
+  // test's standard error.
+  const DialogStreams streams = {input, output, std::cerr};
 };
-
-// An answer that begins with q leaves the pager after the page it was
-// given on; every other answer shows the next page.
-TEST_F(DialogTest, PagerAnswersThatQuitAndThatPageOn) {
-  std::string terms;
-  for (int i = 1; i <= 30; ++i)
-    terms += "Term " + std::to_string(i) + "\n";
-  writeLanguage("en", "Line");
-  writeUtf16File(dir.file("non_venroth_license"), terms);
-  const struct {
-    const char* answer;
-    bool quits;
-  } cases[] = {
-      {"q", true},  {"Q", true},   {"quit", true}, {"Quit", true}, {"", false},
-      {"x", false}, {" q", false}, {"1", false},   {"99", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
-    std::unique_ptr<LicenseContext> context = makeContext("en_US");
-    input.clear();
-    input.str(std::string(c.answer) + "\nq\n");
-    output.str("");
-    AcceptanceDialog dialog(*context);
-    EXPECT_TRUE(dialog.showNonVenrothTerms());
-    const std::string shown = output.str();
-    EXPECT_NE(std::string::npos, shown.find("Term 1\n"));
-    EXPECT_EQ(!c.quits, shown.find("Term 9\n") != std::string::npos) << shown;
-  }
-}
 
 TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
   struct Case {
@@ -120,7 +94,7 @@ TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
     else
       unlink(dir.file("non_venroth_license").c_str());
     std::unique_ptr<LicenseContext> context = makeContext(c.locale);
-    AcceptanceDialog dialog(*context);
+    AcceptanceDialog dialog(*context, streams);
     EXPECT_EQ(c.prompt, utf8(dialog.buildChoicePrompt())) << c.locale;
     // Building the prompt leaves the run in its language.
     EXPECT_STREQ(icu::Locale(c.locale).getLanguage(),
@@ -133,7 +107,7 @@ TEST_F(DialogTest, AfterTheSwitchThePromptOffersTheUsersLanguage) {
   writeLanguage("de", "Zeile");
   writeTerms();
   std::unique_ptr<LicenseContext> context = makeContext("de_AT");
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   ASSERT_TRUE(dialog.toggleLanguage());
   EXPECT_STREQ("en", context->getLocale().getLanguage());
   EXPECT_EQ(englishContinue +
@@ -149,7 +123,7 @@ TEST_F(DialogTest, JapanesePromptKeepsItsFullStop) {
   writeLanguage("en", "Line");
   writeLanguage("ja", "Gyou");
   std::unique_ptr<LicenseContext> context = makeContext("ja_JP");
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   std::string prompt = utf8(dialog.buildChoicePrompt());
   const std::string ending =
       "\u524d\u306e\u753b\u9762\u306b\u623b\u308b\u3002, \"3\" "
@@ -162,7 +136,7 @@ TEST_F(DialogTest, EnglishRunHasNoOtherLanguage) {
   writeLanguage("en", "Line");
   writeLanguage("de", "Zeile");
   std::unique_ptr<LicenseContext> context = makeContext("en_AU");
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_FALSE(dialog.toggleLanguage());
   EXPECT_STREQ("en_AU", context->getLocale().getName());
 }
@@ -173,7 +147,7 @@ TEST_F(DialogTest, RefusedSwitchShowsTheSameTextAgainFromTheStart) {
   std::unique_ptr<LicenseContext> context = makeContext("de_DE");
   input.str("\n5\n1\n");
   setInputNonInteractive(true);
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_EQ(9, dialog.run());
   std::vector<std::string> rows = splitLines(output.str());
   std::vector<std::string> firstLines;
@@ -205,7 +179,7 @@ TEST_F(DialogTest, TheScreenThatReachesTheEndOfTheTextAsksForTheDecision) {
     input.clear();
     input.str(answers + "1\n");
     output.str("");
-    AcceptanceDialog dialog(*context);
+    AcceptanceDialog dialog(*context, streams);
     EXPECT_EQ(9, dialog.run());
     const std::string shown = output.str();
     const size_t lastLine = shown.find("Line " + std::to_string(lines) + "\n");
@@ -236,7 +210,7 @@ TEST_F(DialogTest, TraceOfTheBreakingHoldsTheWholeLicenceAheadOfThePrompts) {
   input.str("1\n");
   DebugCapture debug(false);
   setBreakTraceOn(true);
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_EQ(9, dialog.run());
   const std::string trace = debug.text();
   const size_t lastLine = trace.find("Got string 1: 'Line 40'");
@@ -255,7 +229,7 @@ TEST_F(DialogTest, TraceBreaksTheAcceptMessageBeforeTheChoicePromptIsBuilt) {
   input.str("1\n");
   DebugCapture debug;
   setBreakTraceOn(true);
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_EQ(9, dialog.run());
   const std::string trace = debug.text();
   const size_t licence = trace.find("Got string 1: 'Zeile 3'");
@@ -283,48 +257,6 @@ TEST_F(DialogTest, TraceBreaksTheAcceptMessageBeforeTheChoicePromptIsBuilt) {
             trace.substr(toEnglish, back - toEnglish).find("Got string"));
 }
 
-TEST_F(DialogTest, ReadInputTakesLinesOfAtMostSeventyNineBytes) {
-  const std::string x79(79, 'x');
-  const std::string y79(79, 'y');
-  input.str("abc\n\n" + x79 + "\n" + x79 + "z\n" + y79 + std::string(200, 'y') +
-            "tail\n 2 \nlast");
-  writeLanguage("en", "Line");
-  std::unique_ptr<LicenseContext> context = makeContext("en");
-  cmdOutputFilename = dir.file("answers");
-  setInputNonInteractive(true);
-  DebugCapture capture;
-  AcceptanceDialog dialog(*context);
-  const std::vector<std::string> expected = {"abc", "",    x79,   x79,
-                                             y79,   " 2 ", "last"};
-  for (const std::string& answer : expected) {
-    char buffer[answerBufferSize];
-    dialog.readInput(buffer, sizeof buffer);
-    EXPECT_FALSE(dialog.inputEnded()) << answer;
-    EXPECT_EQ(answer, std::string(buffer));
-  }
-  char buffer[answerBufferSize] = "stale";
-  dialog.readInput(buffer, sizeof buffer);
-  EXPECT_TRUE(dialog.inputEnded());
-  EXPECT_EQ("", std::string(buffer));
-  // Reading again after the end neither blocks nor reports twice.
-  dialog.readInput(buffer, sizeof buffer);
-  EXPECT_TRUE(dialog.inputEnded());
-
-  std::string echoed, logged;
-  for (const std::string& answer : expected) {
-    echoed += "[INPUT] ==> " + answer + "\n";
-    logged += answer + "\n";
-  }
-  EXPECT_EQ(echoed, output.str());
-  EXPECT_EQ(logged, readFile(dir.file("answers")));
-  std::string debug = capture.text();
-  EXPECT_NE(std::string::npos, debug.find("DEBUG: [INPUT] ==> abc\n"));
-  EXPECT_NE(std::string::npos, debug.find("DEBUG: [INPUT] ==> " + y79 + "\n"));
-  size_t end = debug.find("DEBUG: End of input on standard input\n");
-  EXPECT_NE(std::string::npos, end);
-  EXPECT_EQ(std::string::npos, debug.find("End of input", end + 20));
-}
-
 TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
   struct Case {
     const char* input;
@@ -348,9 +280,8 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
     if (c.broken)
       answers.setstate(std::ios::badbit);
     std::ostringstream screens, errors;
-    setDialogStreams(answers, screens, errors);
     DebugCapture capture(false);
-    AcceptanceDialog dialog(*context);
+    AcceptanceDialog dialog(*context, {answers, screens, errors});
     EXPECT_EQ(3, dialog.run()) << c.input;
     EXPECT_TRUE(dialog.inputEnded());
     EXPECT_EQ(c.line, errors.str()) << c.input;
@@ -364,9 +295,12 @@ TEST_F(DialogTest, OutputThatFailsEndsTheDialogBeforeAnAnswerIsRead) {
   std::istringstream answers("1\n");
   std::ostringstream screens, errors;
   screens.setstate(std::ios::badbit);
-  setDialogStreams(answers, screens, errors);
-  AcceptanceDialog dialog(*context);
+  DebugCapture debug;
+  AcceptanceDialog dialog(*context, {answers, screens, errors});
   EXPECT_EQ(3, dialog.run());
+  EXPECT_NE(std::string::npos,
+            debug.text().find("DEBUG: The license could not be shown, it is "
+                              "not accepted\n"));
   EXPECT_TRUE(dialog.outputFailed());
   EXPECT_FALSE(dialog.inputEnded());
   // The answer is still unread: none was given to anything shown.
@@ -382,7 +316,7 @@ TEST_F(DialogTest, InteractiveInputIsNotEchoed) {
   writeLanguage("en", "Line");
   std::unique_ptr<LicenseContext> context = makeContext("en");
   setInputNonInteractive(false);
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_EQ(9, dialog.run());
   EXPECT_EQ(std::string::npos, output.str().find("[INPUT]"));
 }
@@ -393,13 +327,13 @@ TEST_F(DialogTest, AnswerLogIsCreatedEmptyWhenTheDialogStarts) {
   cmdOutputFilename = dir.file("answers");
   writeFile(cmdOutputFilename, "earlier run\n");
   {
-    AcceptanceDialog dialog(*context);
+    AcceptanceDialog dialog(*context, streams);
     EXPECT_TRUE(pathExists(cmdOutputFilename));
     EXPECT_EQ("", readFile(cmdOutputFilename));
   }
   cmdOutputFilename = dir.file("no/such/dir/answers");
   input.str("1\n");
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_EQ(9, dialog.run());
 }
 
@@ -407,7 +341,7 @@ TEST_F(DialogTest, LicenceTextThatCannotBeLoadedEndsWithEleven) {
   writeLanguage("en", "Line");
   std::unique_ptr<LicenseContext> context = makeContext("en");
   input.str("1\n");
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   unlink(dir.file("LA_en").c_str());
   DebugCapture capture;
   EXPECT_EQ(11, dialog.run());
@@ -422,7 +356,7 @@ TEST_F(DialogTest, MeasuresTheTerminalWhenConstructed) {
   dimOutputFilename = dir.file("dim");
   setenv("COLUMNS", "61", 1);
   setenv("LINES", "17", 1);
-  AcceptanceDialog dialog(*context);
+  AcceptanceDialog dialog(*context, streams);
   EXPECT_EQ("17 61\n", readFile(dimOutputFilename));
 }
 

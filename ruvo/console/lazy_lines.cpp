@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "diagnostics.h"
-#include "line_breaker.h"
+#include "text_breaking.h"
 
 namespace {
 

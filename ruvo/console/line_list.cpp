@@ -245,7 +245,7 @@ bool LineList::addRangeBehindFullGroup(int32_t to, LineFeed lineFeed) {
       return false;
   }
   const uint64_t lineFeeds =
-      pendingLineFeeds | static_cast<uint64_t>(lineFeed == LineFeed::Appended)
+      pendingLineFeeds | static_cast<uint64_t>(lineFeed == LineFeed::appended)
                              << (groupSize - 1);
   if (!fullGroups->store(pending, lineFeeds))
     return false;
@@ -298,7 +298,7 @@ bool LineList::push_back(const icu::UnicodeString& line) {
   units.append(line);
   unitCount = units.length();
   // ICU leaves a string it could not grow bogus, its units lost.
-  if (units.isBogus() || !addRange(unitCount, LineFeed::InRange)) {
+  if (units.isBogus() || !addRange(unitCount, LineFeed::inRange)) {
     clear();
     return false;
   }

@@ -30,8 +30,8 @@ class LineList {
 
   /// Where the line feed that ends a line added by addRange comes from.
   enum class LineFeed {
-    InRange,   ///< The range holds it: the text's own line feed.
-    Appended,  ///< The range has none; one is appended behind it.
+    inRange,   ///< The range holds it: the text's own line feed.
+    appended,  ///< The range has none; one is appended behind it.
   };
 
   /// An empty list.
@@ -183,7 +183,7 @@ inline bool LineList::addRange(int32_t to, LineFeed lineFeed) {
     return false;
   if (pendingCount == groupSize)
     return addRangeBehindFullGroup(to, lineFeed);
-  pendingLineFeeds |= static_cast<uint64_t>(lineFeed == LineFeed::Appended)
+  pendingLineFeeds |= static_cast<uint64_t>(lineFeed == LineFeed::appended)
                       << (lineCount % groupSize);
   pending[pendingCount++] = static_cast<uint32_t>(to);
   ++lineCount;

@@ -124,14 +124,14 @@ TEST(LineList, HasNoLineOutOfRangeAndMovesItsLinesAway) {
 
 TEST(LineList, TakesOnlyRangesThatFollowEachOtherInItsUnits) {
   LineList lines;
-  EXPECT_FALSE(lines.addRange(0, LineList::LineFeed::Appended));
+  EXPECT_FALSE(lines.addRange(0, LineList::LineFeed::appended));
   ASSERT_TRUE(lines.shareUnits(u("abc\ndef")));
-  EXPECT_TRUE(lines.addRange(4, LineList::LineFeed::InRange));
-  EXPECT_FALSE(lines.addRange(3, LineList::LineFeed::Appended));
-  EXPECT_FALSE(lines.addRange(8, LineList::LineFeed::Appended));
-  EXPECT_TRUE(lines.addRange(7, LineList::LineFeed::Appended));
+  EXPECT_TRUE(lines.addRange(4, LineList::LineFeed::inRange));
+  EXPECT_FALSE(lines.addRange(3, LineList::LineFeed::appended));
+  EXPECT_FALSE(lines.addRange(8, LineList::LineFeed::appended));
+  EXPECT_TRUE(lines.addRange(7, LineList::LineFeed::appended));
   EXPECT_TRUE(lines.push_back(u("ghi")));
-  EXPECT_TRUE(lines.addRange(7 + 3, LineList::LineFeed::Appended));
+  EXPECT_TRUE(lines.addRange(7 + 3, LineList::LineFeed::appended));
   lines.compact();
   EXPECT_EQ((std::vector<std::string>{"abc\n", "def\n", "ghi", "\n"}),
             linesReadEveryWay(lines));
@@ -142,7 +142,7 @@ TEST(LineList, TakesOnlyRangesThatFollowEachOtherInItsUnits) {
   icu::UnicodeString bogus;
   bogus.setToBogus();
   ASSERT_TRUE(lines.shareUnits(bogus));
-  EXPECT_TRUE(lines.addRange(0, LineList::LineFeed::Appended));
+  EXPECT_TRUE(lines.addRange(0, LineList::LineFeed::appended));
   EXPECT_EQ(std::vector<std::string>{"\n"}, linesReadEveryWay(lines));
 }
 

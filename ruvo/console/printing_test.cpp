@@ -94,34 +94,32 @@ class OutputCapture {
   OutputCapture() {
     fflush(stdout);
     fflush(stderr);
-    savedOut_ = FileDescriptor(dup(STDOUT_FILENO));
-    savedErr_ = FileDescriptor(dup(STDERR_FILENO));
-    FileDescriptor out(
-        open(dir_.file("out").c_str(), O_WRONLY | O_CREAT, 0600));
-    FileDescriptor err(
-        open(dir_.file("err").c_str(), O_WRONLY | O_CREAT, 0600));
+    savedOut = FileDescriptor(dup(STDOUT_FILENO));
+    savedErr = FileDescriptor(dup(STDERR_FILENO));
+    FileDescriptor out(open(dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600));
+    FileDescriptor err(open(dir.file("err").c_str(), O_WRONLY | O_CREAT, 0600));
     dup2(out.get(), STDOUT_FILENO);
     dup2(err.get(), STDERR_FILENO);
   }
   ~OutputCapture() { stop(); }
   // Puts the streams back; what was written stays readable.
   void stop() {
-    if (!savedOut_.valid())
+    if (!savedOut.valid())
       return;
     fflush(stdout);
     fflush(stderr);
-    dup2(savedOut_.get(), STDOUT_FILENO);
-    dup2(savedErr_.get(), STDERR_FILENO);
-    savedOut_ = FileDescriptor();
-    savedErr_ = FileDescriptor();
+    dup2(savedOut.get(), STDOUT_FILENO);
+    dup2(savedErr.get(), STDERR_FILENO);
+    savedOut = FileDescriptor();
+    savedErr = FileDescriptor();
   }
-  std::string out() const { return readFile(dir_.file("out")); }
-  std::string err() const { return readFile(dir_.file("err")); }
+  std::string out() const { return readFile(dir.file("out")); }
+  std::string err() const { return readFile(dir.file("err")); }
 
  private:
-  TempDir dir_;
-  FileDescriptor savedOut_;
-  FileDescriptor savedErr_;
+  TempDir dir;
+  FileDescriptor savedOut;
+  FileDescriptor savedErr;
 };
 
 // No command of that name in the fake directory.
@@ -134,46 +132,46 @@ class FakePrinters {
  public:
   FakePrinters(int lpStatus, int lprStatus) {
     const char* path = getenv("PATH");
-    savedPath_ = path ? path : "";
-    hadPath_ = path != nullptr;
+    savedPath = path ? path : "";
+    hadPath = path != nullptr;
     mkdir(bin().c_str(), 0755);
     install("lp", lpStatus);
     install("lpr", lprStatus);
     setenv("PATH", bin().c_str(), 1);
   }
   ~FakePrinters() {
-    if (hadPath_)
-      setenv("PATH", savedPath_.c_str(), 1);
+    if (hadPath)
+      setenv("PATH", savedPath.c_str(), 1);
     else
       unsetenv("PATH");
   }
   // One line per call: the command and each argument in brackets.
   std::vector<std::string> calls() const {
-    return splitLines(readFile(dir_.file("calls")));
+    return splitLines(readFile(dir.file("calls")));
   }
   // The content of the file as the command saw it.
   std::string copy(const std::string& command) const {
-    return readFile(dir_.file(command + ".copy"));
+    return readFile(dir.file(command + ".copy"));
   }
 
  private:
-  std::string bin() const { return dir_.file("bin"); }
+  std::string bin() const { return dir.file("bin"); }
   void install(const std::string& command, int status) {
     if (status == missing)
       return;
     std::string script =
         "#!/bin/sh\n"
         "printf '%s' " +
-        command + " >> " + dir_.file("calls") +
+        command + " >> " + dir.file("calls") +
         "\n"
         "for a in \"$@\"; do printf ' [%s]' \"$a\" >> " +
-        dir_.file("calls") +
+        dir.file("calls") +
         "; done\n"
         "echo >> " +
-        dir_.file("calls") +
+        dir.file("calls") +
         "\n"
         "/bin/cat \"$1\" > " +
-        dir_.file(command + ".copy") +
+        dir.file(command + ".copy") +
         "\n"
         "echo \"" +
         command +
@@ -188,9 +186,9 @@ class FakePrinters {
     chmod(path.c_str(), 0755);
   }
 
-  TempDir dir_;
-  std::string savedPath_;
-  bool hadPath_ = false;
+  TempDir dir;
+  std::string savedPath;
+  bool hadPath = false;
 };
 
 // A licence directory, English by default, and nothing of this process left
@@ -216,10 +214,10 @@ class PrintingTest : public ::testing::Test {
   // The default locale `locale` and a context of set 3 over the licence
   // directory, both until the next call or the end of the test.
   LicenseContext& contextIn(const char* locale) {
-    context_.reset();
-    defaultLocale_.emplace(locale);
-    context_.reset(new LicenseContext(licenses.path(), status.path(), 3));
-    return *context_;
+    currentContext.reset();
+    defaultLocale.emplace(locale);
+    currentContext.reset(new LicenseContext(licenses.path(), status.path(), 3));
+    return *currentContext;
   }
 
   ProcessStateGuard processState;
@@ -227,8 +225,8 @@ class PrintingTest : public ::testing::Test {
   TempDir status;
 
  private:
-  std::optional<DefaultLocale> defaultLocale_;
-  std::unique_ptr<LicenseContext> context_;
+  std::optional<DefaultLocale> defaultLocale;
+  std::unique_ptr<LicenseContext> currentContext;
 };
 
 const std::string longWord(70, 'x');

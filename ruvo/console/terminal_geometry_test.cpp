@@ -27,7 +27,7 @@ namespace {
 class DescriptorOn {
  public:
   DescriptorOn(int fd, const TempDir& dir, int rows, int columns)
-      : fd_(fd), saved_(dup(fd)) {
+      : fd(fd), saved(dup(fd)) {
     FileDescriptor target;
     if (rows < 0) {
       std::string name = dir.file("fd" + std::to_string(fd));
@@ -41,21 +41,21 @@ class DescriptorOn {
       int master = -1;
       int terminal = -1;
       if (openpty(&master, &terminal, nullptr, nullptr, &size) == 0) {
-        master_ = FileDescriptor(master);
+        terminalMaster = FileDescriptor(master);
         target = FileDescriptor(terminal);
       }
     }
     if (target.valid())
       dup2(target.get(), fd);
   }
-  ~DescriptorOn() { dup2(saved_.get(), fd_); }
+  ~DescriptorOn() { dup2(saved.get(), fd); }
   DescriptorOn(const DescriptorOn&) = delete;
   DescriptorOn& operator=(const DescriptorOn&) = delete;
 
  private:
-  int fd_;
-  FileDescriptor saved_;
-  FileDescriptor master_;
+  int fd;
+  FileDescriptor saved;
+  FileDescriptor terminalMaster;
 };
 
 // Standard error on a terminal of the given size (or a file for negative
@@ -64,14 +64,14 @@ class DescriptorOn {
 class StandardErrorOn {
  public:
   StandardErrorOn(const TempDir& dir, int rows, int columns)
-      : input_(STDIN_FILENO, dir, -1, 0),
-        output_(STDOUT_FILENO, dir, -1, 0),
-        error_(STDERR_FILENO, dir, rows, columns) {}
+      : input(STDIN_FILENO, dir, -1, 0),
+        output(STDOUT_FILENO, dir, -1, 0),
+        error(STDERR_FILENO, dir, rows, columns) {}
 
  private:
-  DescriptorOn input_;
-  DescriptorOn output_;
-  DescriptorOn error_;
+  DescriptorOn input;
+  DescriptorOn output;
+  DescriptorOn error;
 };
 
 void setOrUnset(const char* name, const char* value) {

@@ -1,8 +1,9 @@
-// Licence and status files that are not what they should be: entries that
-// are directories, FIFOs or dangling links, files of several megabytes,
-// files without a byte-order mark, characters outside the Basic Multilingual
-// Plane, and status files with zero bytes. Every case must end, with a
-// clear result, and lose nothing that was on record.
+// Licence and status files that are not what they should be, in whole runs:
+// entries that are directories, FIFOs or dangling links, files of several
+// megabytes, characters outside the Basic Multilingual Plane, and status
+// files with zero bytes. Every case must end, with a clear result, and lose
+// nothing that was on record. The file helpers meet the same files in
+// license/codepage_file_test.cpp.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "codepage_file.h"
-#include "file_system.h"
-#include "license_context.h"
 #include "ruvo_fixture.h"
 #include "status_recording.h"
 #include "test_support.h"
@@ -104,19 +102,6 @@ TEST_P(NotALicenseFile, AsInformationOrTermsIsLeftOutOfTheRecord) {
             std::string::npos);
 }
 
-TEST_P(NotALicenseFile, IsNotOpenedByTheFileHelpers) {
-  const std::string path = licenses.file("entry");
-  plant(GetParam(), path);
-  EXPECT_FALSE(fileExists(path));
-  uint32_t count = 77;
-  EXPECT_FALSE(countCharacters(path, "UTF-16", count));
-  EXPECT_EQ(count, 77u);
-  UChar buffer[4];
-  EXPECT_EQ(readLicenseFile(path, buffer, 4), 0u);
-  EXPECT_FALSE(convertTextFile(path.c_str(), "UTF-16",
-                               licenses.file("out").c_str(), nullptr));
-}
-
 INSTANTIATE_TEST_SUITE_P(Entries, NotALicenseFile,
                          ::testing::Values(Entry::directory, Entry::fifo,
                                            Entry::danglingLink),
@@ -138,43 +123,18 @@ TEST(LicenseFiles, LinkToAFileIsFollowed) {
             "Agreement it\nInformation\n");
 }
 
-TEST(LicenseFiles, OfSeveralMegabytesAreLoadedAndCopiedWhole) {
+TEST(LicenseFiles, OfSeveralMegabytesAreCopiedWhole) {
   TempDir licenses, status;
   ASSERT_TRUE(writeLicenseSet3(licenses.path()));
-  std::string line = "All work and no play makes a long agreement.\n";
-  std::string text;
-  while (text.size() < 3 * 1024 * 1024)
-    text += line;
+  const std::string text = paddedTo(
+      "", 3 * 1024 * 1024, "All work and no play makes a long agreement.\n");
   ASSERT_TRUE(writeUtf16File(licenses.file("LA_en"), text));
-
-  LicenseContext context(licenses.path(), status.path(), 3);
-  icu::UnicodeString loaded;
-  ASSERT_TRUE(context.getLicenseText(loaded));
-  EXPECT_EQ(static_cast<size_t>(loaded.length()),
-            text.size() + std::string("Information\n").size());
 
   RunResult run =
       runSet3Unattended(licenses.path(), status.path(), {"-t", "5"});
   EXPECT_EQ(run.exitCode, 9);
   EXPECT_EQ(readFile(status.file("license/English.txt")),
             text + "Information\n");
-}
-
-TEST(LicenseFiles, WithoutAByteOrderMarkAreReadAsBigEndian) {
-  TempDir dir;
-  ASSERT_TRUE(
-      writeUtf16File(dir.file("big"), "AB", ByteOrder::bigEndian, false));
-  ASSERT_TRUE(
-      writeUtf16File(dir.file("little"), "AB", ByteOrder::littleEndian, false));
-  UChar units[2] = {0, 0};
-  ASSERT_EQ(readLicenseFile(dir.file("big"), units, 2), 2u);
-  EXPECT_EQ(units[0], 0x0041);
-  EXPECT_EQ(units[1], 0x0042);
-  // Nothing tells the two orders apart without the mark: the little-endian
-  // file gives other characters, but the same number of them, and no error.
-  ASSERT_EQ(readLicenseFile(dir.file("little"), units, 2), 2u);
-  EXPECT_EQ(units[0], 0x4100);
-  EXPECT_EQ(units[1], 0x4200);
 }
 
 TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
@@ -191,19 +151,6 @@ TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
   EXPECT_EQ(readFile(status.file("license/Chinese.txt")),
             text + "Information\n");
   EXPECT_EQ(readFile(status.file("license/notices.txt")), text);
-}
-
-TEST(LicenseFiles, LoneSurrogatesAreCopiedAsReplacements) {
-  TempDir dir;
-  // A lead surrogate followed by a letter, and one at the very end.
-  ASSERT_TRUE(writeFile(dir.file("in"), std::string("\xFF\xFE\x00\xD8"
-                                                    "A\x00\x00\xD8",
-                                                    8)));
-  ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
-                              dir.file("out").c_str(), "UTF-8"));
-  EXPECT_EQ(readFile(dir.file("out")),
-            "\xEF\xBF\xBD"
-            "A\xEF\xBF\xBD");
 }
 
 TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {

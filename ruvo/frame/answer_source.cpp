@@ -1,6 +1,9 @@
 #include "answer_source.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 const char* const answersFromInputLine =
     "ruvo: the answers are read from standard input, not from the terminal; "
@@ -11,6 +14,7 @@ StreamAttachment standardStreamAttachment() {
   streams.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   streams.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   streams.errorIsTerminal = isatty(STDERR_FILENO) == 1;
+  streams.outputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
   return streams;
 }
 

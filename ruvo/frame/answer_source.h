@@ -6,7 +6,8 @@
 
 #include <ostream>
 
-/// Which of the standard streams are terminals.
+/// How the caller attached the standard streams: which are terminals, and
+/// whether standard output was closed.
 struct StreamAttachment {
   /// Standard input is a terminal.
   bool inputIsTerminal = false;
@@ -14,6 +15,8 @@ struct StreamAttachment {
   bool outputIsTerminal = false;
   /// Standard error is a terminal.
   bool errorIsTerminal = false;
+  /// Standard output was closed: no descriptor stood there.
+  bool outputClosed = false;
 };
 
 /// The attachment of this process's standard streams now.

@@ -4,10 +4,15 @@
 // end_to_end/answer_source_runs_test.cpp.
 #include "answer_source.h"
 
+#include <unistd.h>
+
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "file_descriptor.h"
 
 namespace {
 
@@ -33,6 +38,20 @@ TEST(AnswerSource, WarnsExactlyWhenInputIsNoTerminalButAnOutputIs) {
     warnWhenAnswersBypassTheTerminal(streams, errors);
     EXPECT_EQ(c.warned ? answersFromInputLine : "", errors.str());
   }
+}
+
+// A closed standard output is seen before anything takes its descriptor,
+// so that the dialog can fail its screens instead of writing them nowhere.
+TEST(AnswerSource, AttachmentTellsAClosedOutputFromAnOpenOne) {
+  EXPECT_FALSE(standardStreamAttachment().outputClosed);
+  std::cout.flush();
+  FileDescriptor savedOut(dup(STDOUT_FILENO));
+  ASSERT_GE(savedOut.get(), 0);
+  close(STDOUT_FILENO);
+  const StreamAttachment closed = standardStreamAttachment();
+  dup2(savedOut.get(), STDOUT_FILENO);
+  EXPECT_TRUE(closed.outputClosed);
+  EXPECT_FALSE(closed.outputIsTerminal);
 }
 
 }  // namespace

@@ -34,23 +34,25 @@ bool isInteractive(int fd) {
 // file the run opens, and a licence file read as "standard input" or a copy
 // written as "standard output" loses data. /dev/null takes its place, so a
 // closed input reads as an input at its end. A closed output would swallow
-// the screens there unseen: the dialog is told, and fails its first screen.
+// the screens there unseen: the dialog is told (StreamAttachment), and fails
+// its first screen.
 void occupyClosedStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       // A raw open, not a FileDescriptor: the descriptor stands in for the
       // stream until the process ends and is never closed.
       open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-      if (fd == STDOUT_FILENO)
-        noteStandardOutputClosed();
     }
   }
 }
 
-// The dialog, once the person watching it knows where its answers come from.
+// The dialog on the standard streams, once the person watching it knows
+// where its answers come from.
 int runDialog(LicenseContext& context, const StreamAttachment& streams) {
-  warnWhenAnswersBypassTheTerminal(streams, dialogErrors());
-  return runAcceptanceDialog(context);
+  const DialogStreams dialogStreams = {std::cin, std::cout, std::cerr,
+                                       streams.outputClosed};
+  warnWhenAnswersBypassTheTerminal(streams, dialogStreams.err);
+  return runAcceptanceDialog(context, dialogStreams);
 }
 
 // Writes the one standard-error line that explains a failure of the run.

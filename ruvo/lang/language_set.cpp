@@ -3,37 +3,66 @@
 #include <cstring>
 #include <iterator>
 
+// The three sets, written by tools/generate_resources.py
+// from its table of languages, the one list of them; edit it there.
+// clang-format off
 const LanguageEntry languageTable3[13] = {
-    {"cs", "", "Czech"},         {"de", "", "German"},  {"en", "", "English"},
-    {"es", "", "Spanish"},       {"fr", "", "French"},  {"it", "", "Italian"},
-    {"ja", "", "Japanese"},      {"ko", "", "Korean"},  {"pl", "", "Polish"},
-    {"pt", "", "Portuguese"},    {"tr", "", "Turkish"}, {"zh", "", "Chinese"},
+    {"cs", "", "Czech"},
+    {"de", "", "German"},
+    {"en", "", "English"},
+    {"es", "", "Spanish"},
+    {"fr", "", "French"},
+    {"it", "", "Italian"},
+    {"ja", "", "Japanese"},
+    {"ko", "", "Korean"},
+    {"pl", "", "Polish"},
+    {"pt", "", "Portuguese"},
+    {"tr", "", "Turkish"},
+    {"zh", "", "Chinese"},
     {"zh_TW", "", "Chinese_TW"},
 };
 
 const LanguageEntry languageTable4[17] = {
-    {"cs", "", "Czech"},         {"de", "", "German"},
-    {"el", "", "Greek"},         {"en", "", "English"},
-    {"es", "", "Spanish"},       {"fr", "", "French"},
-    {"it", "", "Italian"},       {"ja", "", "Japanese"},
-    {"ko", "", "Korean"},        {"lt", "", "Lithuanian"},
-    {"pl", "", "Polish"},        {"pt", "", "Portuguese"},
-    {"ru", "", "Russian"},       {"sl", "", "Slovenian"},
-    {"tr", "", "Turkish"},       {"zh", "", "Chinese"},
+    {"cs", "", "Czech"},
+    {"de", "", "German"},
+    {"el", "", "Greek"},
+    {"en", "", "English"},
+    {"es", "", "Spanish"},
+    {"fr", "", "French"},
+    {"it", "", "Italian"},
+    {"ja", "", "Japanese"},
+    {"ko", "", "Korean"},
+    {"lt", "", "Lithuanian"},
+    {"pl", "", "Polish"},
+    {"pt", "", "Portuguese"},
+    {"ru", "", "Russian"},
+    {"sl", "", "Slovenian"},
+    {"tr", "", "Turkish"},
+    {"zh", "", "Chinese"},
     {"zh_TW", "", "Chinese_TW"},
 };
 
 const LanguageEntry languageTable5[18] = {
-    {"cs", "", "Czech"},        {"de", "", "German"},
-    {"el", "", "Greek"},        {"en", "", "English"},
-    {"es", "", "Spanish"},      {"fr", "", "French"},
-    {"in", "id", "Indonesian"}, {"it", "", "Italian"},
-    {"ja", "", "Japanese"},     {"ko", "", "Korean"},
-    {"lt", "", "Lithuanian"},   {"pl", "", "Polish"},
-    {"pt", "", "Portuguese"},   {"ru", "", "Russian"},
-    {"sl", "", "Slovenian"},    {"tr", "", "Turkish"},
-    {"zh", "", "Chinese"},      {"zh_TW", "", "Chinese_TW"},
+    {"cs", "", "Czech"},
+    {"de", "", "German"},
+    {"el", "", "Greek"},
+    {"en", "", "English"},
+    {"es", "", "Spanish"},
+    {"fr", "", "French"},
+    {"in", "id", "Indonesian"},
+    {"it", "", "Italian"},
+    {"ja", "", "Japanese"},
+    {"ko", "", "Korean"},
+    {"lt", "", "Lithuanian"},
+    {"pl", "", "Polish"},
+    {"pt", "", "Portuguese"},
+    {"ru", "", "Russian"},
+    {"sl", "", "Slovenian"},
+    {"tr", "", "Turkish"},
+    {"zh", "", "Chinese"},
+    {"zh_TW", "", "Chinese_TW"},
 };
+// clang-format on
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "codepage_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,68 @@ TEST(CodepageFile, ConversionToAFullDeviceFails) {
   writeUtf16File(dir.file("in"), std::string(100000, 'x'));
   EXPECT_FALSE(
       convertTextFile(dir.file("in").c_str(), "UTF-16", "/dev/full", nullptr));
+}
+
+// A directory, a FIFO or a dangling link where a licence file should be is
+// neither opened nor waited on by any of the helpers.
+TEST(CodepageFile, WhatIsNoRegularFileIsNotOpened) {
+  const struct {
+    const char* what;
+    int (*plant)(const std::string& path);
+  } entries[] = {
+      {"directory",
+       [](const std::string& path) { return mkdir(path.c_str(), 0755); }},
+      {"FIFO",
+       [](const std::string& path) { return mkfifo(path.c_str(), 0644); }},
+      {"dangling link",
+       [](const std::string& path) {
+         return symlink((path + ".gone").c_str(), path.c_str());
+       }},
+  };
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.what);
+    TempDir licenses;
+    const std::string path = licenses.file("entry");
+    ASSERT_EQ(0, entry.plant(path));
+    EXPECT_FALSE(fileExists(path));
+    uint32_t count = 77;
+    EXPECT_FALSE(countCharacters(path, "UTF-16", count));
+    EXPECT_EQ(count, 77u);
+    UChar buffer[4];
+    EXPECT_EQ(readLicenseFile(path, buffer, 4), 0u);
+    EXPECT_FALSE(convertTextFile(path.c_str(), "UTF-16",
+                                 licenses.file("out").c_str(), nullptr));
+  }
+}
+
+TEST(CodepageFile, WithoutAByteOrderMarkFilesAreReadAsBigEndian) {
+  TempDir dir;
+  ASSERT_TRUE(
+      writeUtf16File(dir.file("big"), "AB", ByteOrder::bigEndian, false));
+  ASSERT_TRUE(
+      writeUtf16File(dir.file("little"), "AB", ByteOrder::littleEndian, false));
+  UChar units[2] = {0, 0};
+  ASSERT_EQ(readLicenseFile(dir.file("big"), units, 2), 2u);
+  EXPECT_EQ(units[0], 0x0041);
+  EXPECT_EQ(units[1], 0x0042);
+  // Nothing tells the two orders apart without the mark: the little-endian
+  // file gives other characters, but the same number of them, and no error.
+  ASSERT_EQ(readLicenseFile(dir.file("little"), units, 2), 2u);
+  EXPECT_EQ(units[0], 0x4100);
+  EXPECT_EQ(units[1], 0x4200);
+}
+
+TEST(CodepageFile, LoneSurrogatesAreCopiedAsReplacements) {
+  TempDir dir;
+  // A lead surrogate followed by a letter, and one at the very end.
+  ASSERT_TRUE(writeFile(dir.file("in"), std::string("\xFF\xFE\x00\xD8"
+                                                    "A\x00\x00\xD8",
+                                                    8)));
+  ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
+                              dir.file("out").c_str(), "UTF-8"));
+  EXPECT_EQ(readFile(dir.file("out")),
+            "\xEF\xBF\xBD"
+            "A\xEF\xBF\xBD");
 }
 
 }  // namespace
