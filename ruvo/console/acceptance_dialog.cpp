@@ -308,18 +308,12 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
 }
 
 void AcceptanceDialog::writePrinterError() {
-  // Broken like every other text: a line the terminal cuts is cut mid-word.
+  // One line, whatever the width: it is no page of the dialog, and a log
+  // of the session keeps it whole.
   icu::UnicodeString message =
       context.getResource()->getPrinterErrorMessage().unescape();
-  std::unique_ptr<LineList> lines = breakText(context, message, terminalWidth);
   std::ostringstream out;
-  if (lines && !lines->empty()) {
-    for (const icu::UnicodeString& line : *lines)
-      out << line;
-  } else {
-    debugLine("Failed breakText for the printer error message");
-    out << message << '\n';
-  }
+  out << message << '\n';
   // A failure shows at the prompt that follows, which is then not written.
   output.deliver(out.str());
 }

@@ -536,7 +536,7 @@ TEST(PipedRun, FailedPrintShowsThePrinterErrorMessage) {
   EXPECT_NE(std::string::npos, run.err.find("DEBUG: Error printing LA\n"));
 }
 
-TEST(PipedRun, PrinterErrorMessageIsBrokenToTheTerminalWidth) {
+TEST(PipedRun, PrinterErrorMessageIsOneLineAtEveryWidth) {
   struct Case {
     const char* lang;
     const char* locale;
@@ -560,9 +560,8 @@ TEST(PipedRun, PrinterErrorMessageIsBrokenToTheTerminalWidth) {
     std::vector<Screen> screens = screensOf(run.out);
     ASSERT_EQ(2u, screens.size()) << run.out;
 
-    // The rows after the answer are the message as every text is broken,
-    // each narrower than the terminal.
-    const icu::Locale locale(c.locale);
+    // The row after the answer is the message and a line feed, however
+    // narrow the terminal: the terminal wraps it, a log keeps it whole.
     icu::UnicodeString message;
     if (std::string(c.locale) == "fr_FR")
       message = Resource_fr().getPrinterErrorMessage().unescape();
@@ -574,18 +573,7 @@ TEST(PipedRun, PrinterErrorMessageIsBrokenToTheTerminalWidth) {
       message = Resource_ja().getPrinterErrorMessage().unescape();
     else
       message = Resource_en().getPrinterErrorMessage().unescape();
-    std::unique_ptr<LineList> lines = breakText(locale, message, c.columns);
-    ASSERT_TRUE(lines);
-    std::vector<std::string> expected;
-    for (const icu::UnicodeString& line : *lines) {
-      EXPECT_LT(displayWidth(locale, line) - 1, c.columns) << utf8(line);
-      std::string row = utf8(line);
-      expected.push_back(row.substr(0, row.size() - 1));
-    }
-    if (c.columns == 80) {
-      EXPECT_LE(2u, expected.size());
-    }
-    EXPECT_EQ(expected, screens[1].text());
+    EXPECT_EQ(std::vector<std::string>{utf8(message)}, screens[1].text());
   }
 }
 
