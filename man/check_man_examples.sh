@@ -301,6 +301,16 @@ run_case wiring --no-licence --status 2 --records-nothing \
 run_case wiring --blocked-status --status 2 --records-nothing \
   --says 'Cannot write to .*/target/status \(ruvo status 20\)'
 
+# An upgrade: accepted at the terminal, then found again for the same
+# texts.
+run_case upgrade --tty --input '1\n' --records target/status/license/status.dat \
+  --says 'went on'
+run_case upgrade --again --tty --says 'went on' --lacks 'VENROTH PROGRAM'
+# Its trail: the two acceptances, and every copy verified.
+run_case trail --again --env "status=$work/case/target/status" \
+  --says '	dialog	root	en$' --says '	earlier	root	en$' \
+  --says '^English.txt: OK$' --lacks 'FAILED'
+
 # The piped installer, fed to the shell as `curl ... | sh` does: on a
 # terminal, and without one.
 run_case piped-installer --stdin-script --tty --input '1\n' \
