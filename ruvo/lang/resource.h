@@ -68,6 +68,10 @@ class Resource {
 /// with; English when none matches and `fallbackToEnglish`, else null.
 std::unique_ptr<Resource> createResource(const std::string& languageCode,
                                          bool fallbackToEnglish);
+/// createResource's `fallbackToEnglish`, by name at the call.
+constexpr bool englishWhenNoneMatches = true;
+/// createResource's `fallbackToEnglish` off: null when none matches.
+constexpr bool nullWhenNoneMatches = false;
 
 // The language classes, generated from their texts.
 #include "resource_languages.h"

@@ -16,11 +16,11 @@ LicenseContext::LicenseContext(const std::string& licensePath,
   licenseDir = statusPath + pathSeparator() + licenseDirName;
 
   if (const LanguageEntry* entry = findLanguageEntry(languageCodeOf(locale)))
-    resource = createResource(entry->code, false);
+    resource = createResource(entry->code, nullWhenNoneMatches);
   if (!resource) {
     debugLine("Defaulting to English locale/resource");
     locale = icu::Locale::getEnglish();
-    resource = createResource(locale.getLanguage(), true);
+    resource = createResource(locale.getLanguage(), englishWhenNoneMatches);
   }
   debugLine("Using resource for language ", resource->getLanguageCode());
   dumpLocale(locale);
@@ -47,7 +47,7 @@ bool LicenseContext::setLocale(const icu::Locale& newLocale) {
   const std::string language = languageCodeOf(newLocale);
   std::unique_ptr<Resource> candidate;
   if (const LanguageEntry* entry = findLanguageEntry(language))
-    candidate = createResource(entry->code, false);
+    candidate = createResource(entry->code, nullWhenNoneMatches);
   // The lines name the language of the locale as ICU reports it, even
   // where the lookup went by its script or region (zh_TW).
   if (!candidate) {

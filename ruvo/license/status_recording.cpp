@@ -71,11 +71,9 @@ class DescriptorBuffer : public std::streambuf {
   char buffer_[4096];
 };
 
-// Always false, after the diagnostic that there is no status file at
-// `path`.
-bool noStatusAt(const std::string& path) {
+// The diagnostic that there is no status file at `path`.
+void traceNoStatusAt(const std::string& path) {
   debugLine("No status.dat found at " + path);
-  return false;
 }
 
 // What the status file `name` in `dirFd` (at `path`, for messages) tells;
@@ -91,7 +89,7 @@ StatusFinding findStatusAt(int dirFd, const std::string& name,
     return StatusFinding::unreadable;
   }
   if (!opened) {
-    noStatusAt(path);
+    traceNoStatusAt(path);
     return StatusFinding::none;
   }
   DescriptorBuffer buffer(fd.get());
@@ -511,7 +509,7 @@ StatusFinding findStatusBeneath(const FileResult& opened,
   if (opened)
     return findStatusIn(directory, statusFileName, unreadable);
   if (opened.isAbsence()) {
-    noStatusAt(statusPath);
+    traceNoStatusAt(statusPath);
     return StatusFinding::none;
   }
   unreadable = FileResult("read", statusPath, opened.error());
