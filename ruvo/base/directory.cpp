@@ -14,6 +14,7 @@
 #include "diagnostics.h"
 #include "file_modes.h"
 #include "path_trust.h"
+#include "system_calls.h"
 #include "temporary_file.h"
 
 namespace {
@@ -72,7 +73,8 @@ std::string shownHolder(const std::string& path) {
 FileDescriptor startOf(const std::string& path, int base) {
   if (!path.empty() && path[0] == '/')
     return FileDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  return FileDescriptor(openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return FileDescriptor(
+      sys::openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // `sync` (fsync, syncfs) of `fd`, with EINTR retried; 0 or the errno of
@@ -96,7 +98,7 @@ FileResult syncFileSystemOf(int dirFd, const std::string& path) {
   if (!created)
     return FileResult("sync the directory", path, created.error());
   // Removed before the sync, so that no power cut can leave it behind.
-  if (unlinkat(dirFd, name.c_str(), 0) != 0)
+  if (sys::unlinkat(dirFd, name.c_str(), 0) != 0)
     return FileResult("sync the directory", path, errno);
   if (int error = syncRetried(syncfs, fd.get()))
     return FileResult("sync the directory", path, error);
@@ -108,12 +110,12 @@ FileResult syncFileSystemOf(int dirFd, const std::string& path) {
 // guarantee to wait for, so that is no error.
 FileResult syncDirectoryAt(int dirFd, const std::string& path) {
   FileDescriptor readable(
-      openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      sys::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!readable.valid() && errno == EACCES)
     return syncFileSystemOf(dirFd, path);
   if (!readable.valid())
     return FileResult("sync the directory", path, errno);
-  int error = syncRetried(fsync, readable.get());
+  int error = syncRetried(sys::fsync, readable.get());
   if (error != 0 && error != EINVAL)
     return FileResult("sync the directory", path, error);
   return FileResult();
@@ -166,7 +168,7 @@ FileResult Walk::resolve(int base, const std::string& path,
   const std::string name = components.back().name;
   const std::string shown = shownPath(shownBase, path, path.size());
   FileDescriptor last(
-      openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      sys::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (last.valid() && fstat(last.get(), &st) != 0)
     return FileResult("open", shown, errno);
@@ -210,8 +212,8 @@ FileResult Walk::follow(FileDescriptor& holder, const FileDescriptor& link,
 FileResult Walk::openSubdirectory(int dirFd, const std::string& name,
                                   const std::string& path,
                                   FileDescriptor& sub) {
-  FileDescriptor found(openat(dirFd, name.c_str(),
-                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor found(sys::openat(
+      dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (found.valid()) {
     sub = std::move(found);
     return FileResult();
@@ -224,8 +226,8 @@ FileResult Walk::openSubdirectory(int dirFd, const std::string& name,
       !resolved)
     return resolved;
   int follow = entry.procLink ? 0 : O_NOFOLLOW;
-  sub = FileDescriptor(openat(entry.holder.get(), entry.name.c_str(),
-                              O_PATH | O_DIRECTORY | follow | O_CLOEXEC));
+  sub = FileDescriptor(sys::openat(entry.holder.get(), entry.name.c_str(),
+                                   O_PATH | O_DIRECTORY | follow | O_CLOEXEC));
   if (!sub.valid())
     return FileResult::directoryOpenFailed(path, errno);
   return FileResult();
@@ -243,7 +245,7 @@ void traceFailedMkdir(int error) {
 FileResult makeDirectoryAt(int dirFd, const std::string& name,
                            const std::string& path, bool& made) {
   debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
-  made = mkdirat(dirFd, name.c_str(), directoryMode) == 0;
+  made = sys::mkdirat(dirFd, name.c_str(), directoryMode) == 0;
   if (made || errno == EEXIST)
     return FileResult();
   int error = errno;
@@ -351,12 +353,12 @@ FileResult Directory::sync() const { return syncDirectoryAt(fd_.get(), path_); }
 
 FileResult Directory::lock(FileDescriptor& held) const {
   FileDescriptor readable(
-      openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      sys::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!readable.valid())
     return FileResult("lock", path_, errno);
   int rc;
   do {
-    rc = flock(readable.get(), LOCK_EX);
+    rc = sys::flock(readable.get(), LOCK_EX);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0)
     return FileResult("lock", path_, errno);

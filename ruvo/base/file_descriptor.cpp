@@ -1,4 +1,5 @@
 #include "file_descriptor.h"
+#include "system_calls.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ FileResult FileDescriptor::writeAll(const char* data, size_t size,
   if (fd_ < 0)
     return FileResult("write", path, EBADF);
   while (size > 0) {
-    ssize_t written = ::write(fd_, data, size);
+    ssize_t written = sys::write(fd_, data, size);
     if (written < 0 && errno == EINTR)
       continue;
     if (written < 0)

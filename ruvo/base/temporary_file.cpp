@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "file_modes.h"
+#include "system_calls.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ FileResult createTemporaryFile(int dirFd, const std::string& name,
   int error = EEXIST;
   for (int attempt = 0; attempt < nameAttempts && error == EEXIST; ++attempt) {
     std::string candidate = temporaryNameFor(name);
-    FileDescriptor opened(
-        openat(dirFd, candidate.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
+    FileDescriptor opened(sys::openat(
+        dirFd, candidate.c_str(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
     if (opened.valid()) {
       created = candidate;
       fd = std::move(opened);

@@ -12,6 +12,7 @@
 #include "file_modes.h"
 #include "login_name.h"
 #include "option_state.h"
+#include "system_calls.h"
 
 const char* const trailFileName = "history.jsonl";
 
@@ -43,7 +44,7 @@ std::string terminalOfStandardInput() {
 int syncRetried(int fd) {
   int rc;
   do {
-    rc = fsync(fd);
+    rc = sys::fsync(fd);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : errno;
 }
@@ -108,7 +109,7 @@ std::string trailLine(const TrailEntry& entry) {
 FileResult appendTrailLine(const Directory& directory,
                            const std::string& line) {
   const std::string path = directory.pathOf(trailFileName);
-  FileDescriptor fd(openat(
+  FileDescriptor fd(sys::openat(
       directory.fd(), trailFileName,
       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
       fileMode));

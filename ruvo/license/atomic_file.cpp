@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "system_calls.h"
 #include "temporary_file.h"
 
 namespace {
@@ -21,7 +22,7 @@ const time_t abandonedAfterSeconds = 60 * 60;
 int syncFileData(int fd) {
   int rc;
   do {
-    rc = fsync(fd);
+    rc = sys::fsync(fd);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : errno;
 }
@@ -30,7 +31,7 @@ int syncFileData(int fd) {
 
 void removeAbandonedTemporaries(const Directory& directory,
                                 const std::vector<std::string>& names) {
-  FileDescriptor listing(openat(
+  FileDescriptor listing(sys::openat(
       directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   if (!listing.valid())
     return;
@@ -49,7 +50,7 @@ void removeAbandonedTemporaries(const Directory& directory,
     if (ours &&
         fstatat(directory.fd(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(st.st_mode) && st.st_mtime < limit)
-      unlinkat(directory.fd(), found.c_str(), 0);
+      sys::unlinkat(directory.fd(), found.c_str(), 0);
   }
 }
 
@@ -77,7 +78,7 @@ AtomicFile::~AtomicFile() {
   if (committed_ || temporaryName_.empty())
     return;
   fd_ = FileDescriptor();
-  unlinkat(directory_.fd(), temporaryName_.c_str(), 0);
+  sys::unlinkat(directory_.fd(), temporaryName_.c_str(), 0);
 }
 
 FileResult AtomicFile::fail(const char* action, int error) {
@@ -113,8 +114,8 @@ FileResult AtomicFile::commit() {
     return fail("write", error);
   if (FileResult closed = fd_.close(path()); !closed)
     return fail("write", closed.error());
-  if (renameat(directory_.fd(), temporaryName_.c_str(), directory_.fd(),
-               name_.c_str()) != 0)
+  if (sys::renameat(directory_.fd(), temporaryName_.c_str(), directory_.fd(),
+                    name_.c_str()) != 0)
     return fail("replace", errno);
   committed_ = true;
   return FileResult();

@@ -11,6 +11,7 @@
 #include "directory.h"
 #include "file_modes.h"
 #include "option_state.h"
+#include "system_calls.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ FileResult openRegularFile(const std::string& path, FileDescriptor& fd) {
 
 FileResult openRegularFileAt(int dirFd, const std::string& name,
                              const std::string& path, FileDescriptor& fd) {
-  FileDescriptor opened(openat(dirFd, name.c_str(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor opened(sys::openat(
+      dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!opened.valid())
     return FileResult::openFailed(path, errno);
   return keepRegularFile(std::move(opened), path, fd);

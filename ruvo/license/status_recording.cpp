@@ -27,6 +27,7 @@
 #include "license_documents.h"
 #include "option_state.h"
 #include "result_codes.h"
+#include "system_calls.h"
 
 const char* const statusFileName = "status.dat";
 const char* const copyExtension = ".txt";
@@ -402,7 +403,7 @@ std::string copyNameOf(const LanguageEntry& entry) {
 // Removes the copy `name` from `record`, where one of an earlier record may
 // stand. A name that holds a directory is no copy and stays.
 FileResult removeCopy(const Directory& record, const std::string& name) {
-  if (unlinkat(record.fd(), name.c_str(), 0) == 0) {
+  if (sys::unlinkat(record.fd(), name.c_str(), 0) == 0) {
     debugLine("Removed ", record.pathOf(name),
               ", a copy of a text the set no longer has");
     return FileResult();
