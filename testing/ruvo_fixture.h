@@ -3,6 +3,8 @@
 #ifndef TESTING_RUVO_FIXTURE_H_
 #define TESTING_RUVO_FIXTURE_H_
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +94,22 @@ inline RunOptions unattendedRun(RunOptions options = RunOptions()) {
 inline RunResult runRuvoProgram(const std::vector<std::string>& args,
                                 const RunOptions& options = RunOptions()) {
   return runProgram(RUVO_BINARY, args, inUtf8Locale(options));
+}
+
+/// True when the tests can run ruvo as another user: as root, with setpriv.
+inline bool canRunAsAnotherUser() {
+  return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
+}
+
+/// Runs the built ruvo with `args` as the user `uid` (its group of the same
+/// number, no other groups), in a UTF-8 locale unless `options` names one.
+inline RunResult runRuvoAs(uid_t uid, const std::vector<std::string>& args,
+                           const RunOptions& options) {
+  std::vector<std::string> command = {"--reuid=" + std::to_string(uid),
+                                      "--regid=" + std::to_string(uid),
+                                      "--clear-groups", RUVO_BINARY};
+  command.insert(command.end(), args.begin(), args.end());
+  return runProgram("/usr/bin/setpriv", command, inUtf8Locale(options));
 }
 
 /// Runs the built ruvo over language set 3 with `licensePath` and

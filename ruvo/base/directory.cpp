@@ -77,12 +77,11 @@ FileDescriptor startOf(const std::string& path, int base) {
       sys::openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// `sync` (fsync, syncfs) of `fd`, with EINTR retried; 0 or the errno of
-// the failure.
-int syncRetried(int (*sync)(int), int fd) {
+// syncfs of `fd`, with EINTR retried; 0 or the errno of the failure.
+int syncFileSystemRetried(int fd) {
   int rc;
   do {
-    rc = sync(fd);
+    rc = syncfs(fd);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : errno;
 }
@@ -100,7 +99,7 @@ FileResult syncFileSystemOf(int dirFd, const std::string& path) {
   // Removed before the sync, so that no power cut can leave it behind.
   if (sys::unlinkat(dirFd, name.c_str(), 0) != 0)
     return FileResult("sync the directory", path, errno);
-  if (int error = syncRetried(syncfs, fd.get()))
+  if (int error = syncFileSystemRetried(fd.get()))
     return FileResult("sync the directory", path, error);
   return FileResult();
 }
@@ -115,9 +114,9 @@ FileResult syncDirectoryAt(int dirFd, const std::string& path) {
     return syncFileSystemOf(dirFd, path);
   if (!readable.valid())
     return FileResult("sync the directory", path, errno);
-  int error = syncRetried(sys::fsync, readable.get());
-  if (error != 0 && error != EINVAL)
-    return FileResult("sync the directory", path, error);
+  FileResult synced = readable.sync(path);
+  if (!synced && synced.error() != EINVAL)
+    return FileResult("sync the directory", path, synced.error());
   return FileResult();
 }
 

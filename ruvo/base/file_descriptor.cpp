@@ -41,6 +41,16 @@ FileResult FileDescriptor::close(const std::string& path) {
   return FileResult("write", path, errno);
 }
 
+FileResult FileDescriptor::sync(const std::string& path) const {
+  int rc;
+  do {
+    rc = sys::fsync(fd_);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0)
+    return FileResult("write", path, errno);
+  return FileResult();
+}
+
 FileResult FileDescriptor::writeAll(const char* data, size_t size,
                                     const std::string& path) const {
   if (fd_ < 0)

@@ -33,6 +33,9 @@ class FileDescriptor {
   /// Closes the descriptor now; the failure names `path` when the close
   /// reported an error (of the data written before, on some file systems).
   FileResult close(const std::string& path);
+  /// Puts the file's data on stable storage (fsync, EINTR retried); the
+  /// failure names `path`.
+  FileResult sync(const std::string& path) const;
   /// Writes all `size` bytes of `data`, however many calls that takes
   /// (EINTR retried); fails naming `path` with the error of the write that
   /// failed (EIO for one that took nothing, EBADF when no descriptor is

@@ -28,17 +28,9 @@ namespace {
 const uid_t runningUser = 65534;
 const uid_t otherUser = 65533;
 
-bool canRunAsAnotherUser() {
-  return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
-}
-
 // Runs ruvo with `args` as the running user, without a terminal.
 RunResult runAsRunningUser(const std::vector<std::string>& args) {
-  std::vector<std::string> command = {"--reuid=" + std::to_string(runningUser),
-                                      "--regid=" + std::to_string(runningUser),
-                                      "--clear-groups", RUVO_BINARY};
-  command.insert(command.end(), args.begin(), args.end());
-  return runProgram("/usr/bin/setpriv", command, unattendedRun());
+  return runRuvoAs(runningUser, args, unattendedRun());
 }
 
 // Makes `path` a directory of `mode` (the umask left out) owned by `owner`.

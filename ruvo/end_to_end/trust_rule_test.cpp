@@ -27,10 +27,6 @@ namespace {
 const uid_t otherUser = 65534;
 const uid_t thirdUser = 65533;
 
-bool canActAsOthers() {
-  return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
-}
-
 // Where a path ruvo is given plays its part.
 enum class Role {
   statusPath,       // -s P
@@ -221,7 +217,7 @@ std::vector<std::string> argumentsOf(const Row& row, const std::string& at,
 }
 
 TEST(TrustRule, EveryPathRuvoWritesAgainstWhatCanStandThere) {
-  if (!canActAsOthers())
+  if (!canRunAsAnotherUser())
     GTEST_SKIP() << "needs root to plant another user's links and files";
   using R = Role;
   using P = Planted;
@@ -292,7 +288,7 @@ TEST(TrustRule, EveryPathRuvoWritesAgainstWhatCanStandThere) {
 // The files a caller names: what the caller passes is written, what
 // another user planted is refused in one line and left as it was.
 TEST(TrustRule, TheFilesACallerNames) {
-  if (!canActAsOthers())
+  if (!canRunAsAnotherUser())
     GTEST_SKIP() << "needs root to plant another user's links and files";
   using R = Role;
   using P = Planted;
@@ -357,24 +353,20 @@ TEST(TrustRule, TheFilesACallerNames) {
   }
 }
 
-// Runs ruvo with `args` as `user`, in `dir`.
+// Runs ruvo with `args` as `user`, in `dir`, answering 1.
 RunResult runAs(uid_t user, const std::string& dir,
                 const std::vector<std::string>& args) {
-  std::vector<std::string> command = {"--reuid=" + std::to_string(user),
-                                      "--regid=" + std::to_string(user),
-                                      "--clear-groups", RUVO_BINARY};
-  command.insert(command.end(), args.begin(), args.end());
-  RunOptions options = inUtf8Locale();
+  RunOptions options;
   options.input = "1\n";
   options.workDir = dir;
   options.timeoutSeconds = 20;
-  return runProgram("/usr/bin/setpriv", command, options);
+  return runRuvoAs(user, args, options);
 }
 
 // An unprivileged caller's own links, relative paths and ".." keep working;
 // root's links too; a third user's link in that user's directory does not.
 TEST(TrustRule, AnUnprivilegedCallersOwnLinksAreFollowed) {
-  if (!canActAsOthers())
+  if (!canRunAsAnotherUser())
     GTEST_SKIP() << "needs root and setpriv to run as another user";
   TempDir top;
   chmod(top.path().c_str(), 0755);
@@ -419,7 +411,7 @@ TEST(TrustRule, AnUnprivilegedCallersOwnLinksAreFollowed) {
 // as fast as the kernel allows, while runs record: no run ever writes into
 // the directory the link leads to.
 TEST(TrustRule, ASwappedComponentNeverLeadsTheRecordAway) {
-  if (!canActAsOthers())
+  if (!canRunAsAnotherUser())
     GTEST_SKIP() << "needs root to plant another user's links";
   Place place;
   const std::string real = place.theirs() + "/d";

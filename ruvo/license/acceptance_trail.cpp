@@ -40,15 +40,6 @@ std::string terminalOfStandardInput() {
   return name;
 }
 
-// fsync, with EINTR retried; 0 or the errno of the failure.
-int syncRetried(int fd) {
-  int rc;
-  do {
-    rc = sys::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 std::string utcTimestamp(time_t when) {
@@ -123,13 +114,11 @@ FileResult appendTrailLine(const Directory& directory,
   // Writers take turns at the record's lock, so the size is this line's
   // start; a line cut short (a full disk) goes again.
   FileResult written = fd.writeAll(line.data(), line.size(), path);
-  if (written) {
-    if (int error = syncRetried(fd.get()))
-      written = FileResult("write", path, error);
-  }
+  if (written)
+    written = fd.sync(path);
   if (!written) {
     if (ftruncate(fd.get(), st.st_size) == 0)
-      syncRetried(fd.get());
+      fd.sync(path);
     return written;
   }
   return fd.close(path);

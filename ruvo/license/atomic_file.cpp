@@ -18,15 +18,6 @@ namespace {
 // A temporary file older than this belongs to no live run.
 const time_t abandonedAfterSeconds = 60 * 60;
 
-// fsync, with EINTR retried; 0 or the errno of the failure.
-int syncFileData(int fd) {
-  int rc;
-  do {
-    rc = sys::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 void removeAbandonedTemporaries(const Directory& directory,
@@ -65,12 +56,8 @@ std::string AtomicFile::sha256() const {
   crypto_hash_sha256_state state = hash_;
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&state, digest);
-  static const char hexDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : digest) {
-    hex += hexDigits[byte >> 4];
-    hex += hexDigits[byte & 0xf];
-  }
+  char hex[2 * crypto_hash_sha256_BYTES + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
   return hex;
 }
 
@@ -110,8 +97,8 @@ FileResult AtomicFile::commit() {
     return failure_;
   if (!fd_.valid())
     return fail("write", EBADF);
-  if (int error = syncFileData(fd_.get()))
-    return fail("write", error);
+  if (FileResult synced = fd_.sync(path()); !synced)
+    return fail("write", synced.error());
   if (FileResult closed = fd_.close(path()); !closed)
     return fail("write", closed.error());
   if (sys::renameat(directory_.fd(), temporaryName_.c_str(), directory_.fd(),
