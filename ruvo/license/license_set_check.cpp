@@ -1,0 +1,130 @@
+#include "license_set_check.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "file_descriptor.h"
+#include "file_system.h"
+#include "language_set.h"
+#include "license_documents.h"
+#include "translation_check.h"
+
+namespace {
+
+// A licence file of this size is no text anyone translates, and its
+// reading would only take the memory of the machine.
+const off_t largestFile = off_t(1) << 30;
+
+const char* const englishCode = "en";
+
+CheckedFile checkFile(const std::string& licensePath, const std::string& name,
+                      LicenseFileRole role, bool optional,
+                      const std::string& informationName) {
+  CheckedFile file;
+  file.name = name;
+  file.role = role;
+  std::string bytes;
+  FileResult read = readFileBytes(licenseFilePath(licensePath, name), bytes);
+  file.present = read.ok() || !read.isAbsence();
+  if (!read) {
+    if (file.present || !optional)
+      file.findings.push_back({FindingSeverity::fault, "", read.describe()});
+    return file;
+  }
+  file.read = true;
+  file.decoded = decodeLicenseFile(bytes);
+  file.findings = findFileFaults(file.decoded, role, informationName);
+  return file;
+}
+
+void compareFile(const CheckedFile& english, CheckedFile& translation) {
+  if (!readsAsWritten(english) || !readsAsWritten(translation))
+    return;
+  for (LicenseFinding& difference : compareWithEnglish(
+           english.decoded.units, english.name, translation.decoded.units))
+    translation.findings.push_back(std::move(difference));
+}
+
+}  // namespace
+
+FileResult readFileBytes(const std::string& path, std::string& bytes) {
+  FileDescriptor fd;
+  if (FileResult opened = openRegularFile(path, fd); !opened)
+    return opened;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0)
+    return FileResult("read", path, errno);
+  if (st.st_size > largestFile)
+    return FileResult("read", path, EFBIG);
+  std::string content;
+  content.reserve(static_cast<size_t>(st.st_size));
+  char block[65536];
+  for (;;) {
+    ssize_t got = read(fd.get(), block, sizeof block);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return FileResult("read", path, errno);
+    if (got == 0)
+      break;
+    content.append(block, static_cast<size_t>(got));
+    if (static_cast<off_t>(content.size()) > largestFile)
+      return FileResult("read", path, EFBIG);
+  }
+  bytes = std::move(content);
+  return FileResult();
+}
+
+bool readsAsWritten(const CheckedFile& file) {
+  return file.read && (file.decoded.hasByteOrderMark ||
+                       file.decoded.unmarked == UnmarkedBytes::bigEndian);
+}
+
+CheckedLicenseSet checkLicenseSet(const std::string& licensePath,
+                                  int languageSet) {
+  CheckedLicenseSet set;
+  for (unsigned i = 0; i < getLanguageCount(languageSet); ++i) {
+    const std::string code = getLanguageEntry(languageSet, i)->code;
+    const std::string information = languageFileName(informationFileStem, code);
+    set.languages.push_back(
+        {code,
+         checkFile(licensePath, languageFileName(agreementFileStem, code),
+                   LicenseFileRole::agreement, false, information),
+         checkFile(licensePath, information, LicenseFileRole::information,
+                   false, information)});
+  }
+  set.terms = checkFile(licensePath, nonVenrothFileName, LicenseFileRole::terms,
+                        true, "");
+  set.notices = checkFile(licensePath, noticesFileName,
+                          LicenseFileRole::notices, true, "");
+
+  const CheckedLanguage* english = nullptr;
+  for (const CheckedLanguage& language : set.languages)
+    if (language.code == englishCode)
+      english = &language;
+  if (english == nullptr)
+    return set;
+  for (CheckedLanguage& language : set.languages) {
+    if (&language == english)
+      continue;
+    compareFile(english->agreement, language.agreement);
+    compareFile(english->information, language.information);
+  }
+  return set;
+}
+
+icu::UnicodeString dialogTextOf(const CheckedLanguage& language) {
+  icu::UnicodeString text;
+  if (!language.agreement.read)
+    return text;
+  text = readableText(language.agreement.decoded);
+  if (language.information.read)
+    text.append(readableText(language.information.decoded));
+  int32_t zero = text.indexOf(static_cast<UChar>(0));
+  if (zero >= 0)
+    text.truncate(zero);
+  return text;
+}
