@@ -9,6 +9,7 @@ bool masterPathGiven = false;
 std::string setlangArg;
 bool statusPreset = false;
 bool showExitCode = false;
+bool licenseSetCheck = false;
 int langsetArg = defaultLanguageSet;
 std::string cmdOutputFilename;
 std::string dimOutputFilename;

@@ -51,6 +51,9 @@ extern std::string setlangArg;
 extern bool statusPreset;
 /// True when the exit line is always written (-show_exit_code).
 extern bool showExitCode;
+/// True when the run only checks the licence set of -l and reports on it
+/// (-check): no dialog, no record.
+extern bool licenseSetCheck;
 /// Number of the language set a run uses when -langset gives none.
 const int defaultLanguageSet = 5;
 /// Number of the language set (-langset); defaultLanguageSet unless 3 or 4

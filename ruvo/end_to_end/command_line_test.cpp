@@ -40,7 +40,8 @@ const std::string usageText =
     "DEBUG:   -debug {<filename>}      = Output debug messages to stderr or "
     "specified filename\n"
     "DEBUG:   -langset <language_set>  = Specify set of required languages "
-    "(DFLT=5)\n";
+    "(DFLT=5)\n"
+    "DEBUG:   -check                   = Only check the license files of -l\n";
 
 TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
   struct Case {
