@@ -10,6 +10,7 @@
 #include "file_system.h"
 #include "language_set.h"
 #include "license_documents.h"
+#include "text_paragraphs.h"
 #include "translation_check.h"
 
 namespace {
@@ -40,8 +41,15 @@ CheckedFile checkFile(const std::string& licensePath, const std::string& name,
   return file;
 }
 
+// A text without a paragraph is a fault already; a comparison would only
+// list every paragraph of the other text.
+bool holdsText(const CheckedFile& file) {
+  return !paragraphsOf(file.decoded.units).empty();
+}
+
 void compareFile(const CheckedFile& english, CheckedFile& translation) {
-  if (!readsAsWritten(english) || !readsAsWritten(translation))
+  if (!readsAsWritten(english) || !readsAsWritten(translation) ||
+      !holdsText(english) || !holdsText(translation))
     return;
   for (LicenseFinding& difference : compareWithEnglish(
            english.decoded.units, english.name, translation.decoded.units))

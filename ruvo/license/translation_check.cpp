@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
+#include <map>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -26,10 +26,12 @@ bool isSpaceBeforePercent(UChar32 c) {
   return c == ' ' || c == 0x00A0 || c == 0x202F || c == 0x2009;
 }
 
-// A paragraph with its numbers, sorted, so that two compare as multisets.
+// A paragraph with its numbers in the order of the text, and sorted, so
+// that two compare as multisets.
 struct NumberedParagraph {
   Paragraph paragraph;
   std::vector<std::string> numbers;
+  std::vector<std::string> sorted;
 };
 
 std::vector<NumberedParagraph> numberedParagraphs(
@@ -38,25 +40,41 @@ std::vector<NumberedParagraph> numberedParagraphs(
   for (const Paragraph& paragraph : paragraphsOf(text)) {
     std::vector<std::string> numbers =
         numbersIn(text, paragraph.start, paragraph.end);
-    std::sort(numbers.begin(), numbers.end());
-    result.push_back({paragraph, std::move(numbers)});
+    std::vector<std::string> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    result.push_back({paragraph, std::move(numbers), std::move(sorted)});
   }
   return result;
 }
 
-// The numbers of `a` that `b` lacks, counted with their repetitions.
+// The numbers of `a` that `b` lacks, with their repetitions, in the order
+// of `a`.
 std::vector<std::string> lacking(const std::vector<std::string>& a,
                                  const std::vector<std::string>& b) {
+  std::map<std::string, int> inB;
+  for (const std::string& number : b)
+    ++inB[number];
   std::vector<std::string> only;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
-                      std::back_inserter(only));
+  for (const std::string& number : a) {
+    if (inB[number] > 0)
+      --inB[number];
+    else
+      only.push_back(number);
+  }
   return only;
 }
 
+// The most numbers a line lists: enough to find a place by.
+const size_t mostListedNumbers = 8;
+
+// "30, 2.1, 50%", or the first of many and how many there are.
 std::string listed(const std::vector<std::string>& numbers) {
   std::string list;
-  for (const std::string& number : numbers)
-    list += (list.empty() ? "" : ", ") + number;
+  for (size_t i = 0; i < numbers.size() && i < mostListedNumbers; ++i)
+    list += (list.empty() ? "" : ", ") + numbers[i];
+  if (numbers.size() > mostListedNumbers)
+    list +=
+        " and " + std::to_string(numbers.size() - mostListedNumbers) + " more";
   return list;
 }
 
@@ -74,14 +92,13 @@ std::string numberDifference(const std::vector<std::string>& english,
   return difference;
 }
 
-// All numbers of the paragraphs from `from` to `to`, sorted.
+// All numbers of the paragraphs from `from` to `to`, in their order.
 std::vector<std::string> numbersOf(const std::vector<NumberedParagraph>& text,
                                    size_t from, size_t to) {
   std::vector<std::string> numbers;
   for (size_t i = from; i < to; ++i)
     numbers.insert(numbers.end(), text[i].numbers.begin(),
                    text[i].numbers.end());
-  std::sort(numbers.begin(), numbers.end());
   return numbers;
 }
 
@@ -148,14 +165,14 @@ std::vector<std::pair<size_t, size_t>> alignByNumbers(
   };
   for (size_t i = e.size(); i-- > 0;) {
     for (size_t j = h.size(); j-- > 0;) {
-      if (english[e[i]].numbers == here[h[j]].numbers)
+      if (english[e[i]].sorted == here[h[j]].sorted)
         cell(i, j) = cell(i + 1, j + 1) + 1;
       else
         cell(i, j) = std::max(cell(i + 1, j), cell(i, j + 1));
     }
   }
   for (size_t i = 0, j = 0; i < e.size() && j < h.size();) {
-    if (english[e[i]].numbers == here[h[j]].numbers &&
+    if (english[e[i]].sorted == here[h[j]].sorted &&
         cell(i, j) == cell(i + 1, j + 1) + 1) {
       pairs.emplace_back(e[i++], h[j++]);
     } else if (cell(i + 1, j) >= cell(i, j + 1)) {

@@ -145,10 +145,17 @@ TEST(TranslationCheck, ADroppedOrAddedParagraphIsFoundWhereTheTextsPart) {
        "0 paragraphs, where LA_en has 7: a paragraph may be missing, "
        "added, split or joined\n"
        "at the start: LA_en paragraphs 1 to 7 (lines 1 to 14) have no "
-       "counterpart here; its numbers: 1, 1.1, 1.2, 2, 3, 30, 50%, 8\n"},
+       "counterpart here; its numbers: 1, 1.1, 30, 50%, 1.2, 8, 2, 3\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.differences, differences(english, c.translation)) << c.what;
+  // Many numbers: the first, enough to find the place by.
+  EXPECT_EQ(
+      "1 paragraph, where LA_en has 2: a paragraph may be missing, added, "
+      "split or joined\n"
+      "paragraph 1, line 1: 1 paragraph for 2 of LA_en paragraphs 1 to 2 "
+      "(lines 1 to 3): 10, 9, 8, 7, 6, 5, 4, 3 and 2 more only in English\n",
+      differences("Intro.\n\n10 9 8 7 6 5 4 3 2 1\n", "Einleitung.\n"));
 }
 
 TEST(TranslationCheck, VeryLongTextsAreComparedAsAWholeWithoutPairing) {
