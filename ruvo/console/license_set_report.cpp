@@ -4,14 +4,22 @@
 
 #include <unicode/locid.h>
 
+#include "lazy_lines.h"
 #include "result_codes.h"
-#include "text_breaking.h"
 
 namespace {
 
 // The width the dialog has on a terminal it did not measure. Whether a
 // text can be broken at all does not depend on it.
 const int checkedWidth = 80;
+
+// The dialog's own test before its first screen: its breaking starts and
+// gives a first line. The rest is broken as the person pages on.
+bool dialogCanBreak(const icu::Locale& locale, const icu::UnicodeString& text) {
+  std::unique_ptr<LazyLines> lines =
+      LazyLines::start(locale, text, checkedWidth);
+  return lines && !lines->failed();
+}
 
 // "1 fault", "3 differences from English".
 std::string counted(size_t count, const char* one, const char* many) {
@@ -25,7 +33,7 @@ void findBreakingFaults(CheckedLicenseSet& set) {
     if (!language.agreement.read || !language.information.read)
       continue;
     const icu::Locale locale(language.code.c_str());
-    if (breakText(locale, dialogTextOf(language), checkedWidth))
+    if (dialogCanBreak(locale, dialogTextOf(language)))
       continue;
     language.agreement.findings.push_back(
         {FindingSeverity::fault, "",
@@ -42,8 +50,8 @@ int writeLicenseSetReport(const CheckedLicenseSet& set,
   size_t differences = 0;
   // Every file of a language counts, there or not; the optional ones
   // only when they are there.
-  const size_t files = 2 * set.languages.size() + set.terms.present +
-                       set.notices.present;
+  const size_t files =
+      2 * set.languages.size() + set.terms.present + set.notices.present;
   auto write = [&](const CheckedFile& file) {
     for (const LicenseFinding& finding : file.findings) {
       out << file.name << ": ";

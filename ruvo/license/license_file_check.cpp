@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -107,7 +108,13 @@ std::string endOfFileFault(LicenseFileRole role, const std::string& loss) {
 }
 
 bool isBlankText(const icu::UnicodeString& text) {
-  return paragraphsOf(text).empty();
+  for (int32_t i = 0; i < text.length();) {
+    UChar32 c;
+    U16_NEXT(text.getBuffer(), i, text.length(), c);
+    if (!u_isUWhiteSpace(c))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,10 +137,11 @@ DecodedLicenseFile decodeLicenseFile(const std::string& bytes) {
 
   const size_t unitCount = (bytes.size() - at) / 2;
   const bool oddByte = (bytes.size() - at) % 2 != 0;
-  auto unitAt = [&](size_t i) {
-    const uint8_t a = static_cast<uint8_t>(bytes[at + 2 * i]);
-    const uint8_t b = static_cast<uint8_t>(bytes[at + 2 * i + 1]);
-    return static_cast<UChar>(file.littleEndian ? (b << 8 | a) : (a << 8 | b));
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+  // The byte of each unit that holds its high half.
+  const size_t high = file.littleEndian ? 1 : 0;
+  auto unitAt = [data, high](size_t i) {
+    return static_cast<UChar>(data[2 * i + high] << 8 | data[2 * i + 1 - high]);
   };
   UChar* units = file.units.getBuffer(static_cast<int32_t>(unitCount + 1));
   if (units == nullptr)
@@ -142,12 +150,22 @@ DecodedLicenseFile decodeLicenseFile(const std::string& bytes) {
   bool halfTaken = false;
   for (size_t i = 0; i < unitCount; ++i) {
     const UChar unit = unitAt(i);
+    // Most units are none of the few that need a look.
+    if (!U16_IS_SURROGATE(unit) && unit != endOfFileUnit && unit != 0) {
+      units[length++] = unit;
+      continue;
+    }
     if (U16_IS_LEAD(unit) && i + 1 < unitCount && U16_IS_TRAIL(unitAt(i + 1))) {
       units[length++] = unit;
       units[length++] = unitAt(++i);
       continue;
     }
     if (!U16_IS_SURROGATE(unit)) {
+      // Noted on the way, so that no reader scans the text for them.
+      if (unit == endOfFileUnit && file.endOfFile < 0)
+        file.endOfFile = length;
+      if (unit == 0 && file.firstZero < 0)
+        file.firstZero = length;
       units[length++] = unit;
       continue;
     }
@@ -169,8 +187,8 @@ DecodedLicenseFile decodeLicenseFile(const std::string& bytes) {
 }
 
 icu::UnicodeString readableText(const DecodedLicenseFile& file) {
-  int32_t end = file.units.indexOf(endOfFileUnit);
-  return end < 0 ? file.units : icu::UnicodeString(file.units, 0, end);
+  return file.endOfFile < 0 ? file.units
+                            : icu::UnicodeString(file.units, 0, file.endOfFile);
 }
 
 std::vector<LicenseFinding> findFileFaults(const DecodedLicenseFile& file,
@@ -209,7 +227,11 @@ std::vector<LicenseFinding> findFileFaults(const DecodedLicenseFile& file,
   }
 
   const icu::UnicodeString& text = file.units;
-  const std::vector<Paragraph> paragraphs = paragraphsOf(text);
+  // Only a fault that has a place needs the paragraphs.
+  std::vector<Paragraph> paragraphs;
+  if (file.halfCharacter >= 0 || !file.loneSurrogates.empty() ||
+      file.firstZero >= 0 || file.endOfFile >= 0)
+    paragraphs = paragraphsOf(text);
   auto at = [&](int32_t offset) {
     return describePosition(positionOf(text, paragraphs, offset));
   };
@@ -230,9 +252,9 @@ std::vector<LicenseFinding> findFileFaults(const DecodedLicenseFile& file,
   }
   // A U+FFFF ends every reading of the file; a U+0000 before it ends the
   // text of the dialog, behind it no reader sees it.
-  const int32_t endOfFile = text.indexOf(endOfFileUnit);
-  const int32_t readable = endOfFile < 0 ? text.length() : endOfFile;
-  const int32_t zero = text.indexOf(static_cast<UChar>(0), 0, readable);
+  const int32_t endOfFile = file.endOfFile;
+  const int32_t zero =
+      file.firstZero < file.readableLength() ? file.firstZero : -1;
   if (zero >= 0 && zero + 1 < text.length())
     fault(at(zero),
           zeroFault(role, lossAfter(text, paragraphs, zero), informationName));

@@ -65,6 +65,16 @@ struct DecodedLicenseFile {
   /// Offset in `units` of the U+FFFD of a last odd byte; -1 when the
   /// count of bytes is even.
   int32_t halfCharacter = -1;
+  /// Offset in `units` of the first U+FFFF, where ruvo stops reading; -1
+  /// when there is none.
+  int32_t endOfFile = -1;
+  /// Offset in `units` of the first U+0000; -1 when there is none.
+  int32_t firstZero = -1;
+
+  /// The number of units ruvo reads: those before the first U+FFFF.
+  int32_t readableLength() const {
+    return endOfFile < 0 ? units.length() : endOfFile;
+  }
 };
 
 /// Decodes the bytes of a UTF-16 licence file.

@@ -10,7 +10,6 @@
 #include "file_system.h"
 #include "language_set.h"
 #include "license_documents.h"
-#include "text_paragraphs.h"
 #include "translation_check.h"
 
 namespace {
@@ -41,18 +40,24 @@ CheckedFile checkFile(const std::string& licensePath, const std::string& name,
   return file;
 }
 
-// A text without a paragraph is a fault already; a comparison would only
-// list every paragraph of the other text.
-bool holdsText(const CheckedFile& file) {
-  return !paragraphsOf(file.decoded.units).empty();
+// The paragraphs of the file, or none when its text is no text its author
+// wrote (it was not read, or its byte order is wrong).
+std::vector<NumberedParagraph> comparedParagraphs(const CheckedFile& file) {
+  if (!readsAsWritten(file))
+    return {};
+  return numberedParagraphsOf(file.decoded.units);
 }
 
-void compareFile(const CheckedFile& english, CheckedFile& translation) {
-  if (!readsAsWritten(english) || !readsAsWritten(translation) ||
-      !holdsText(english) || !holdsText(translation))
+// A text without a paragraph is a fault already: a comparison would only
+// list every paragraph of the other text.
+void compareFile(const std::vector<NumberedParagraph>& english,
+                 const std::string& englishName, CheckedFile& translation) {
+  const std::vector<NumberedParagraph> paragraphs =
+      comparedParagraphs(translation);
+  if (english.empty() || paragraphs.empty())
     return;
-  for (LicenseFinding& difference : compareWithEnglish(
-           english.decoded.units, english.name, translation.decoded.units))
+  for (LicenseFinding& difference :
+       compareWithEnglish(english, englishName, paragraphs))
     translation.findings.push_back(std::move(difference));
 }
 
@@ -115,24 +120,36 @@ CheckedLicenseSet checkLicenseSet(const std::string& licensePath,
       english = &language;
   if (english == nullptr)
     return set;
+  // The English texts are taken apart once for all translations.
+  const std::vector<NumberedParagraph> agreement =
+      comparedParagraphs(english->agreement);
+  const std::vector<NumberedParagraph> information =
+      comparedParagraphs(english->information);
   for (CheckedLanguage& language : set.languages) {
     if (&language == english)
       continue;
-    compareFile(english->agreement, language.agreement);
-    compareFile(english->information, language.information);
+    compareFile(agreement, english->agreement.name, language.agreement);
+    compareFile(information, english->information.name, language.information);
   }
   return set;
 }
 
 icu::UnicodeString dialogTextOf(const CheckedLanguage& language) {
+  // Each file is read up to its U+FFFF; the text ends at the first U+0000
+  // of the two.
   icu::UnicodeString text;
   if (!language.agreement.read)
     return text;
-  text = readableText(language.agreement.decoded);
-  if (language.information.read)
-    text.append(readableText(language.information.decoded));
-  int32_t zero = text.indexOf(static_cast<UChar>(0));
-  if (zero >= 0)
-    text.truncate(zero);
+  for (const CheckedFile* file : {&language.agreement, &language.information}) {
+    if (!file->read)
+      break;
+    const DecodedLicenseFile& decoded = file->decoded;
+    const int32_t readable = decoded.readableLength();
+    if (decoded.firstZero >= 0 && decoded.firstZero < readable) {
+      text.append(decoded.units, 0, decoded.firstZero);
+      break;
+    }
+    text.append(decoded.units, 0, readable);
+  }
   return text;
 }

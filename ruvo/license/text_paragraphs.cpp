@@ -10,37 +10,47 @@ namespace {
 
 const UChar lineFeed = 0x0A;
 
-bool isBlank(const icu::UnicodeString& text, int32_t from, int32_t to) {
-  for (int32_t i = from; i < to;) {
-    UChar32 c;
-    U16_NEXT(text.getBuffer(), i, to, c);
-    if (!u_isUWhiteSpace(c))
-      return false;
-  }
-  return true;
+// True when the code point that begins at `i` is white space; most of a
+// licence text is ASCII, which needs no look at the properties.
+bool isWhiteSpaceAt(const UChar* units, int32_t i, int32_t length) {
+  const UChar unit = units[i];
+  if (unit < 0x80)
+    return unit == ' ' || (unit >= 0x09 && unit <= 0x0D);
+  UChar32 c;
+  U16_NEXT(units, i, length, c);
+  return u_isUWhiteSpace(c);
 }
 
 }  // namespace
 
 std::vector<Paragraph> paragraphsOf(const icu::UnicodeString& text) {
+  // One pass: a line is blank until its first unit that is no white
+  // space, and a paragraph opens at a line that is not.
   std::vector<Paragraph> paragraphs;
+  const UChar* units = text.getBuffer();
   const int32_t length = text.length();
   bool open = false;
+  bool blank = true;
   int line = 1;
-  for (int32_t from = 0; from <= length; ++line) {
-    int32_t to = text.indexOf(lineFeed, from);
-    if (to < 0)
-      to = length;
-    if (isBlank(text, from, to)) {
+  int32_t lineStart = 0;
+  for (int32_t i = 0; i <= length; ++i) {
+    if (i < length && units[i] != lineFeed) {
+      if (blank && !isWhiteSpaceAt(units, i, length))
+        blank = false;
+      continue;
+    }
+    if (blank) {
       open = false;
     } else if (open) {
-      paragraphs.back().end = to;
+      paragraphs.back().end = i;
       paragraphs.back().lastLine = line;
     } else {
-      paragraphs.push_back({from, to, line, line});
+      paragraphs.push_back({lineStart, i, line, line});
       open = true;
     }
-    from = to + 1;
+    ++line;
+    lineStart = i + 1;
+    blank = true;
   }
   return paragraphs;
 }

@@ -11,7 +11,21 @@
 
 namespace {
 
-bool isDigit(UChar32 c) { return u_charType(c) == U_DECIMAL_DIGIT_NUMBER; }
+// False for a code point, or the unit that begins one, that is surely no
+// decimal digit: no digit stands below U+0660 but the ASCII ones (Latin,
+// Greek, Cyrillic), from U+1C5A to U+A61F (CJK, kana) or from U+ABFA to
+// U+FF0F but for the surrogates (Hangul). So most units of a licence text
+// need no look at their properties.
+bool mayBeDigit(UChar32 c) {
+  if (c < 0x80)
+    return c >= '0' && c <= '9';
+  return !(c < 0x660 || (c >= 0x1C5A && c < 0xA620) ||
+           (c >= 0xABFA && c < 0xD800) || (c >= 0xE000 && c < 0xFF10));
+}
+
+bool isDigit(UChar32 c) {
+  return mayBeDigit(c) && (c < 0x80 || u_charType(c) == U_DECIMAL_DIGIT_NUMBER);
+}
 
 // What joins the groups of one number: ".", ",", their full-width forms,
 // the narrow and no-break spaces of French and Czech thousands.
@@ -24,27 +38,6 @@ bool isPercent(UChar32 c) { return c == '%' || c == 0xFF05 || c == 0x066A; }
 
 bool isSpaceBeforePercent(UChar32 c) {
   return c == ' ' || c == 0x00A0 || c == 0x202F || c == 0x2009;
-}
-
-// A paragraph with its numbers in the order of the text, and sorted, so
-// that two compare as multisets.
-struct NumberedParagraph {
-  Paragraph paragraph;
-  std::vector<std::string> numbers;
-  std::vector<std::string> sorted;
-};
-
-std::vector<NumberedParagraph> numberedParagraphs(
-    const icu::UnicodeString& text) {
-  std::vector<NumberedParagraph> result;
-  for (const Paragraph& paragraph : paragraphsOf(text)) {
-    std::vector<std::string> numbers =
-        numbersIn(text, paragraph.start, paragraph.end);
-    std::vector<std::string> sorted = numbers;
-    std::sort(sorted.begin(), sorted.end());
-    result.push_back({paragraph, std::move(numbers), std::move(sorted)});
-  }
-  return result;
 }
 
 // The numbers of `a` that `b` lacks, with their repetitions, in the order
@@ -191,16 +184,22 @@ std::vector<std::string> numbersIn(const icu::UnicodeString& text,
   std::vector<std::string> numbers;
   const UChar* units = text.getBuffer();
   end = std::min(end, text.length());
-  UChar32 before = 0;
-  for (int32_t i = std::max(start, 0); i < end;) {
-    UChar32 c;
-    int32_t at = i;
-    U16_NEXT(units, i, end, c);
-    if (!isDigit(c)) {
-      before = c;
+  // Where the last number ended: a percent sign it took is not the next
+  // one's.
+  int32_t numberEnd = std::max(start, 0);
+  for (int32_t i = numberEnd; i < end;) {
+    if (!mayBeDigit(units[i])) {
+      ++i;
       continue;
     }
-    const bool percentBefore = isPercent(before);
+    const int32_t first = i;
+    UChar32 c;
+    U16_NEXT(units, i, end, c);
+    if (!isDigit(c))
+      continue;
+    // Every percent sign is one unit.
+    const bool percentBefore = first > numberEnd && isPercent(units[first - 1]);
+    int32_t at = i;
     std::string number(1, static_cast<char>('0' + u_charDigitValue(c)));
     for (;;) {
       at = i;
@@ -229,22 +228,42 @@ std::vector<std::string> numbersIn(const icu::UnicodeString& text,
       number += '%';
     numbers.push_back(number);
     i = at;
-    before = 0;
+    numberEnd = at;
   }
   return numbers;
+}
+
+std::vector<NumberedParagraph> numberedParagraphsOf(
+    const icu::UnicodeString& text) {
+  std::vector<NumberedParagraph> result;
+  for (const Paragraph& paragraph : paragraphsOf(text)) {
+    std::vector<std::string> numbers =
+        numbersIn(text, paragraph.start, paragraph.end);
+    std::vector<std::string> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    result.push_back({paragraph, std::move(numbers), std::move(sorted)});
+  }
+  return result;
 }
 
 std::vector<LicenseFinding> compareWithEnglish(
     const icu::UnicodeString& english, const std::string& englishName,
     const icu::UnicodeString& translation) {
-  const std::vector<NumberedParagraph> en = numberedParagraphs(english);
-  const std::vector<NumberedParagraph> here = numberedParagraphs(translation);
+  return compareWithEnglish(numberedParagraphsOf(english), englishName,
+                            numberedParagraphsOf(translation));
+}
+
+std::vector<LicenseFinding> compareWithEnglish(
+    const std::vector<NumberedParagraph>& en, const std::string& englishName,
+    const std::vector<NumberedParagraph>& here) {
   std::vector<LicenseFinding> differences;
   auto differ = [&differences](std::string where, std::string what) {
     differences.push_back(
         {FindingSeverity::difference, std::move(where), std::move(what)});
   };
   auto compareParagraph = [&](size_t i, size_t j) {
+    if (en[i].sorted == here[j].sorted)
+      return;
     const std::string numbers =
         numberDifference(en[i].numbers, here[j].numbers);
     if (!numbers.empty())

@@ -11,6 +11,7 @@
 #include <unicode/unistr.h>
 
 #include "license_file_check.h"
+#include "text_paragraphs.h"
 
 /// The numbers in the units from `start` to `end` of `text`, in order, in
 /// ASCII digits: groups of digits joined by a point, a comma or a narrow
@@ -20,11 +21,32 @@
 std::vector<std::string> numbersIn(const icu::UnicodeString& text,
                                    int32_t start, int32_t end);
 
-/// The differences of `translation` from `english`, the text of the file
-/// `englishName` ("LA_en"): another count of paragraphs (with where the
-/// paragraphs part), and the paragraphs whose numbers differ from their
-/// English counterparts', compared as multisets since word order moves
-/// numbers about. Every finding is a difference.
+/// A paragraph of a text with its numbers.
+struct NumberedParagraph {
+  /// Where it stands.
+  Paragraph paragraph;
+  /// Its numbers in the order of the text.
+  std::vector<std::string> numbers;
+  /// The same, sorted, so that two paragraphs compare as multisets.
+  std::vector<std::string> sorted;
+};
+
+/// The paragraphs of `text` with their numbers, taken apart once for every
+/// comparison a text is in.
+std::vector<NumberedParagraph> numberedParagraphsOf(
+    const icu::UnicodeString& text);
+
+/// The differences of `translation` from `english`, the paragraphs of the
+/// file `englishName` ("LA_en"): another count of paragraphs (with where
+/// the paragraphs part), and the paragraphs whose numbers differ from
+/// their English counterparts', compared as multisets since word order
+/// moves numbers about. Every finding is a difference.
+std::vector<LicenseFinding> compareWithEnglish(
+    const std::vector<NumberedParagraph>& english,
+    const std::string& englishName,
+    const std::vector<NumberedParagraph>& translation);
+
+/// compareWithEnglish of the paragraphs of two texts.
 std::vector<LicenseFinding> compareWithEnglish(
     const icu::UnicodeString& english, const std::string& englishName,
     const icu::UnicodeString& translation);

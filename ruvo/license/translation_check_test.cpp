@@ -1,6 +1,8 @@
 #include "translation_check.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace {
 
@@ -44,6 +46,28 @@ TEST(TranslationCheck, NumbersAreReadAsTheirLanguagesWriteThem) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.numbers, numbersOf(c.text)) << c.text;
+}
+
+TEST(TranslationCheck, EveryDecimalDigitOfUnicodeIsADigitAndNothingElseIs) {
+  // Each decimal digit alone between blanks is one number; no other code
+  // point begins one.
+  icu::UnicodeString digits;
+  icu::UnicodeString others;
+  int32_t digitCount = 0;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (U_IS_SURROGATE(c))
+      continue;
+    if (u_charType(c) == U_DECIMAL_DIGIT_NUMBER) {
+      digits.append(c).append(static_cast<UChar>(' '));
+      ++digitCount;
+    } else {
+      others.append(c);
+    }
+  }
+  ASSERT_GT(digitCount, 600);
+  EXPECT_EQ(static_cast<size_t>(digitCount),
+            numbersIn(digits, 0, digits.length()).size());
+  EXPECT_TRUE(numbersIn(others, 0, others.length()).empty());
 }
 
 std::string differences(const std::string& english,
