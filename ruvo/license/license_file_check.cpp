@@ -35,8 +35,9 @@ UnmarkedBytes guessUnmarkedBytes(const std::string& bytes) {
     return UnmarkedBytes::littleEndian;
   if (zeros > 0 || bytes.size() > INT32_MAX)
     return UnmarkedBytes::bigEndian;
-  // Without a zero byte at all, text that is valid UTF-8 and not plain
-  // ASCII only is no UTF-16 text anyone wrote.
+  // Without a zero byte at all, bytes that are valid UTF-8 (a single
+  // ASCII byte aside) are no UTF-16 text anyone wrote: no blank, no line
+  // feed, no Latin letter in it.
   const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const int32_t length = static_cast<int32_t>(bytes.size());
   bool beyondAscii = false;
@@ -51,11 +52,17 @@ UnmarkedBytes guessUnmarkedBytes(const std::string& bytes) {
                                    : UnmarkedBytes::bigEndian;
 }
 
-// What follows `offset` and is lost with it: "the 12 characters after it
-// (the rest of paragraph 3 and paragraphs 4 to 7)".
-std::string lossAfter(const icu::UnicodeString& text,
-                      const std::vector<Paragraph>& paragraphs,
-                      int32_t offset) {
+// What follows a unit and is lost with it.
+struct Loss {
+  // "the 12 characters after it (the rest of paragraph 3 and paragraphs 4
+  // to 7)".
+  std::string words;
+  // True for one character, which takes the singular.
+  bool single;
+};
+
+Loss lossAfter(const icu::UnicodeString& text,
+               const std::vector<Paragraph>& paragraphs, int32_t offset) {
   const int32_t characters = charactersFrom(text, offset + 1);
   std::string loss = characters == 1 ? std::string("the character after it")
                                      : "the " + std::to_string(characters) +
@@ -76,35 +83,37 @@ std::string lossAfter(const icu::UnicodeString& text,
                  : "paragraphs " + std::to_string(next + 1) + " to " +
                        std::to_string(paragraphs.size());
   }
-  return parts.empty() ? loss : loss + " (" + parts + ")";
+  return {parts.empty() ? loss : loss + " (" + parts + ")", characters == 1};
 }
 
-// What a U+0000 at `offset` does to the text of `role`.
-std::string zeroFault(LicenseFileRole role, const std::string& loss,
+// What a U+0000 does to the text of `role`.
+std::string zeroFault(LicenseFileRole role, const Loss& loss,
                       const std::string& informationName) {
   switch (role) {
     case LicenseFileRole::agreement:
-      return "U+0000 ends the text of the dialog here: " + loss +
+      return "U+0000 ends the text of the dialog here: " + loss.words +
              " and all of " + informationName +
              " are not shown, and the record keeps them behind a zero byte";
     case LicenseFileRole::information:
     case LicenseFileRole::terms:
-      return "U+0000 ends the text of the dialog here: " + loss +
-             " are not shown, and the record keeps them behind a zero byte";
+      return "U+0000 ends the text of the dialog here: " + loss.words +
+             (loss.single ? " is not shown, and the record keeps it"
+                          : " are not shown, and the record keeps them") +
+             " behind a zero byte";
     case LicenseFileRole::notices:
       break;
   }
   return "U+0000 here puts a zero byte into the record's copy, where most "
          "programs end the text: " +
-         loss + " follow it";
+         loss.words + (loss.single ? " follows it" : " follow it");
 }
 
-std::string endOfFileFault(LicenseFileRole role, const std::string& loss) {
+std::string endOfFileFault(LicenseFileRole role, const Loss& loss) {
   return std::string("U+FFFF ends the reading of the file here: ") +
          (role == LicenseFileRole::notices
               ? "the record loses "
               : "the dialog and the record lose ") +
-         loss;
+         loss.words;
 }
 
 bool isBlankText(const icu::UnicodeString& text) {

@@ -198,6 +198,11 @@ TEST(LicenseFileCheck, FaultsSayWhereTheyAreAndWhatTheyCost) {
        "here: the 12 characters after it (the rest of paragraph 2 and "
        "paragraph 3) are not shown, and the record keeps them behind a zero "
        "byte\n"},
+      {"U+0000 before one character", bytesOf(std::u16string(u"ab\0c", 4)),
+       LicenseFileRole::information,
+       "paragraph 1, line 1, column 3: U+0000 ends the text of the dialog "
+       "here: the character after it (the rest of paragraph 1) is not shown, "
+       "and the record keeps it behind a zero byte\n"},
       {"U+0000 in the notices", bytesOf(zeroInside), LicenseFileRole::notices,
        "paragraph 2, line 3, column 4: U+0000 here puts a zero byte into the "
        "record's copy, where most programs end the text: the 12 characters "

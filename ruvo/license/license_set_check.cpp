@@ -72,21 +72,25 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
     return FileResult("read", path, errno);
   if (st.st_size > largestFile)
     return FileResult("read", path, EFBIG);
-  std::string content;
-  content.reserve(static_cast<size_t>(st.st_size));
-  char block[65536];
+  // Read straight into the string, sized for the file and grown when it
+  // grows meanwhile; a read of nothing is its end.
+  std::string content(static_cast<size_t>(st.st_size) + 1, '\0');
+  size_t filled = 0;
   for (;;) {
-    ssize_t got = read(fd.get(), block, sizeof block);
+    if (filled == content.size())
+      content.resize(2 * content.size());
+    ssize_t got = read(fd.get(), &content[filled], content.size() - filled);
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)
       return FileResult("read", path, errno);
     if (got == 0)
       break;
-    content.append(block, static_cast<size_t>(got));
-    if (static_cast<off_t>(content.size()) > largestFile)
+    filled += static_cast<size_t>(got);
+    if (static_cast<off_t>(filled) > largestFile)
       return FileResult("read", path, EFBIG);
   }
+  content.resize(filled);
   bytes = std::move(content);
   return FileResult();
 }
