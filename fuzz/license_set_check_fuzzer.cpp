@@ -56,18 +56,6 @@ icu::UnicodeString readByRuvo(const std::string& bytes) {
   return text;
 }
 
-CheckedFile checkedFile(const std::string& name, LicenseFileRole role,
-                        const std::string& bytes) {
-  CheckedFile file;
-  file.name = name;
-  file.role = role;
-  file.present = true;
-  file.read = true;
-  file.decoded = decodeLicenseFile(bytes);
-  file.findings = findFileFaults(file.decoded, role, "LI_xx");
-  return file;
-}
-
 void checkFile(const CheckedFile& file, const std::string& bytes) {
   const DecodedLicenseFile& decoded = file.decoded;
   require(decoded.byteCount == bytes.size(), "another count of bytes");
@@ -134,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckedLanguage language;
   language.code = flags & 0x10 ? "ja" : "de";
   language.agreement =
-      checkedFile("LA_" + language.code, roles[flags % 4], first);
-  language.information =
-      checkedFile("LI_" + language.code, LicenseFileRole::information, second);
+      checkFileBytes("LA_" + language.code, roles[flags % 4], first, "LI_xx");
+  language.information = checkFileBytes(
+      "LI_" + language.code, LicenseFileRole::information, second, "LI_xx");
   checkFile(language.agreement, first);
   checkFile(language.information, second);
 

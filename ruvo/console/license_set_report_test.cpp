@@ -14,25 +14,17 @@ using namespace testing_support;
 
 namespace {
 
-CheckedFile fileOf(const std::string& name, LicenseFileRole role,
-                   const std::string& bytes) {
-  CheckedFile file;
-  file.name = name;
-  file.role = role;
-  file.present = true;
-  file.read = true;
-  file.decoded = decodeLicenseFile(bytes);
-  return file;
-}
-
 const std::string onlyAMark("\xFF\xFE", 2);
 const std::string someText("\xFF\xFEO\0k\0\n\0", 8);
 
 CheckedLanguage languageOf(const std::string& code,
                            const std::string& agreement,
                            const std::string& information) {
-  return {code, fileOf("LA_" + code, LicenseFileRole::agreement, agreement),
-          fileOf("LI_" + code, LicenseFileRole::information, information)};
+  return {code,
+          checkFileBytes("LA_" + code, LicenseFileRole::agreement, agreement,
+                         "LI_" + code),
+          checkFileBytes("LI_" + code, LicenseFileRole::information,
+                         information, "")};
 }
 
 TEST(LicenseSetReport, ADialogTextWithoutALineIsTheFaultOfTheAgreement) {
@@ -44,15 +36,22 @@ TEST(LicenseSetReport, ADialogTextWithoutALineIsTheFaultOfTheAgreement) {
   set.languages.push_back(
       languageOf("ko", std::string("\xFF\xFE\0\0A\0", 6), onlyAMark));
   findBreakingFaults(set);
-  ASSERT_EQ(1u, set.languages[0].agreement.findings.size());
+  auto breakingFaults = [](const CheckedFile& file) {
+    int count = 0;
+    for (const LicenseFinding& finding : file.findings)
+      count += finding.what.find("cannot be broken") != std::string::npos;
+    return count;
+  };
+  // Behind the faults of the file itself.
+  ASSERT_EQ(2u, set.languages[0].agreement.findings.size());
   EXPECT_EQ(
       "the text of the dialog (LA_de with LI_de) cannot be broken into "
       "display lines for the locale de: the dialog would end with 23",
-      set.languages[0].agreement.findings[0].what);
-  EXPECT_TRUE(set.languages[1].agreement.findings.empty());
-  EXPECT_TRUE(set.languages[2].agreement.findings.empty());
-  ASSERT_EQ(1u, set.languages[3].agreement.findings.size());
-  EXPECT_TRUE(set.languages[0].information.findings.empty());
+      set.languages[0].agreement.findings.back().what);
+  EXPECT_EQ(0, breakingFaults(set.languages[0].information));
+  EXPECT_EQ(0, breakingFaults(set.languages[1].agreement));
+  EXPECT_EQ(0, breakingFaults(set.languages[2].agreement));
+  EXPECT_EQ(1, breakingFaults(set.languages[3].agreement));
 }
 
 TEST(LicenseSetReport, OneLineAFindingThenTheSummaryAndTheVerdict) {
@@ -61,7 +60,8 @@ TEST(LicenseSetReport, OneLineAFindingThenTheSummaryAndTheVerdict) {
                    languageOf("en", someText, someText)};
   set.terms.name = "non_venroth_license";
   set.terms.role = LicenseFileRole::terms;
-  set.notices = fileOf("notices", LicenseFileRole::notices, someText);
+  set.notices =
+      checkFileBytes("notices", LicenseFileRole::notices, someText, "");
   std::ostringstream clean;
   EXPECT_EQ(checkPassed, writeLicenseSetReport(set, "L", clean));
   EXPECT_EQ(

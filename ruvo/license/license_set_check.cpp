@@ -23,20 +23,16 @@ const char* const englishCode = "en";
 CheckedFile checkFile(const std::string& licensePath, const std::string& name,
                       LicenseFileRole role, bool optional,
                       const std::string& informationName) {
+  std::string bytes;
+  FileResult read = readFileBytes(licenseFilePath(licensePath, name), bytes);
+  if (read)
+    return checkFileBytes(name, role, bytes, informationName);
   CheckedFile file;
   file.name = name;
   file.role = role;
-  std::string bytes;
-  FileResult read = readFileBytes(licenseFilePath(licensePath, name), bytes);
-  file.present = read.ok() || !read.isAbsence();
-  if (!read) {
-    if (file.present || !optional)
-      file.findings.push_back({FindingSeverity::fault, "", read.describe()});
-    return file;
-  }
-  file.read = true;
-  file.decoded = decodeLicenseFile(bytes);
-  file.findings = findFileFaults(file.decoded, role, informationName);
+  file.present = !read.isAbsence();
+  if (file.present || !optional)
+    file.findings.push_back({FindingSeverity::fault, "", read.describe()});
   return file;
 }
 
@@ -62,6 +58,19 @@ void compareFile(const std::vector<NumberedParagraph>& english,
 }
 
 }  // namespace
+
+CheckedFile checkFileBytes(const std::string& name, LicenseFileRole role,
+                           const std::string& bytes,
+                           const std::string& informationName) {
+  CheckedFile file;
+  file.name = name;
+  file.role = role;
+  file.present = true;
+  file.read = true;
+  file.decoded = decodeLicenseFile(bytes);
+  file.findings = findFileFaults(file.decoded, role, informationName);
+  return file;
+}
 
 FileResult readFileBytes(const std::string& path, std::string& bytes) {
   FileDescriptor fd;

@@ -49,6 +49,13 @@ struct CheckedLicenseSet {
   CheckedFile notices;
 };
 
+/// The check of the file `name` of `role` from its `bytes`: decoded, with
+/// its faults. `informationName` is the information file that a U+0000 in
+/// an agreement hides.
+CheckedFile checkFileBytes(const std::string& name, LicenseFileRole role,
+                           const std::string& bytes,
+                           const std::string& informationName);
+
 /// Reads the whole regular file at `path` into `bytes`; absence or the
 /// failure of the open or of a read, never a shorter file.
 FileResult readFileBytes(const std::string& path, std::string& bytes);
