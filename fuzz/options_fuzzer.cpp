@@ -5,6 +5,7 @@
 //   or 18 (any other error);
 // - on success -l and -s hold non-empty values that stand right after an
 //   -l or -s, and every argument is an option or the value of the one before;
+//   with -check, -l does and no option that only a run uses was given;
 // - every item of the option state comes from an option that was given;
 // - an unknown argument after a successful command line gives 18, and so
 //   does every command line that begins with one that failed with 18 (unless
@@ -42,7 +43,10 @@ const char* const optionsWithValue[] = {
 // begin with '-'.
 const char* const optionsWithFile[] = {"-debug", "-debugBreakText"};
 // The options that stand alone.
-const char* const switches[] = {"-show_exit_code", "-version"};
+const char* const switches[] = {"-show_exit_code", "-version", "-check"};
+// The options that only a run uses, which a check does not take.
+const char* const runOnlyOptions[] = {
+    "-s", "-m", "-t", "-setlang", "-cmdlog", "-dimout", "-show_exit_code"};
 
 // An argument that no option table holds.
 const char* const unknownOption = "-no_such_option";
@@ -87,7 +91,7 @@ struct Parse {
   std::string out, err;
   bool toStandardError = false;
   std::string licensePath, statusPath, masterPath, setlang, cmdLog, dimOut;
-  bool masterGiven = false, preset = false, showExit = false;
+  bool masterGiven = false, preset = false, showExit = false, check = false;
   bool debug = false, breakTrace = false, nonInteractive = false;
   int langset = 0;
 
@@ -98,7 +102,7 @@ struct Parse {
            masterPath == o.masterPath && setlang == o.setlang &&
            cmdLog == o.cmdLog && dimOut == o.dimOut &&
            masterGiven == o.masterGiven && preset == o.preset &&
-           showExit == o.showExit && debug == o.debug &&
+           showExit == o.showExit && check == o.check && debug == o.debug &&
            breakTrace == o.breakTrace && nonInteractive == o.nonInteractive &&
            langset == o.langset;
   }
@@ -145,6 +149,7 @@ Parse parse(std::vector<std::string> args, bool debugOn) {
   p.masterGiven = masterPathGiven;
   p.preset = statusPreset;
   p.showExit = showExitCode;
+  p.check = licenseSetCheck;
   p.debug = diagnosticsOn();
   p.breakTrace = breakTraceOn();
   p.nonInteractive = inputIsNonInteractive();
@@ -166,14 +171,22 @@ void checkParse(const std::vector<std::string>& args, bool debugOn,
   else
     require(p.result == 17 || p.result == 18, "a failure is neither 17 nor 18");
   if (p.result == 17)
-    require(p.licensePath.empty() || p.statusPath.empty(),
-            "17 with both -l and -s");
+    require(p.licensePath.empty() || (!p.check && p.statusPath.empty()),
+            "17 with both -l and -s, or a check with -l");
 
   if (p.ok) {
     require(!p.licensePath.empty() && follows(args, "-l", p.licensePath),
             "a successful parse without a value of -l");
-    require(!p.statusPath.empty() && follows(args, "-s", p.statusPath),
-            "a successful parse without a value of -s");
+    if (p.check) {
+      for (size_t i = 0; i < args.size(); ++i)
+        require(!readAsOption(args, i) ||
+                    !isOneOf(args[i], std::begin(runOnlyOptions),
+                             std::end(runOnlyOptions)),
+                "a check took an option that only a run uses");
+    } else {
+      require(!p.statusPath.empty() && follows(args, "-s", p.statusPath),
+              "a successful parse without a value of -s");
+    }
     for (size_t i = 0; i < args.size(); ++i) {
       bool value =
           i > 0 &&
@@ -202,6 +215,7 @@ void checkParse(const std::vector<std::string>& args, bool debugOn,
   require(!p.preset || follows(args, "-t", "5"), "statusPreset without -t 5");
   require(!p.showExit || given(args, "-show_exit_code"),
           "showExitCode without -show_exit_code");
+  require(!p.check || given(args, "-check"), "a check without -check");
   require(p.langset == 5 || given(args, "-langset"),
           "a language set other than 5 without -langset");
   require(!p.ok || p.langset == 3 || p.langset == 4 || p.langset == 5,
@@ -219,6 +233,7 @@ void checkParse(const std::vector<std::string>& args, bool debugOn,
       require(args[i] != "-m" || p.masterGiven, "-m was not read");
       require(args[i] != "-show_exit_code" || p.showExit,
               "-show_exit_code was not read");
+      require(args[i] != "-check" || p.check, "-check was not read");
       require(args[i] != "-debug" || p.debug, "-debug was not read");
       require(args[i] != "-debugBreakText" || p.breakTrace,
               "-debugBreakText was not read");

@@ -370,6 +370,19 @@ run_case postinst --args configure --blocked-status --status 1 \
 run_case postinst --args abort-upgrade --tty --records-nothing
 run_case postinst --args triggered --status 1 --says 'unknown argument'
 
+# The check of a licence set in a release pipeline: it goes on past a set
+# without findings and past one with differences from English only, and
+# stops on a fault.
+run_case release-check --says 'no faults, no differences from English' \
+  --says 'went on'
+run_case release-check --no-licence --status 1 \
+  --says 'LA_cs: .*/media/license/LA_cs is missing' --lacks 'went on'
+run_case release-check \
+  --edit '1i mkdir "$HOME/set" && cp "$media"/license/* "$HOME/set" && echo Info 7 | iconv -f UTF-8 -t UTF-16 >"$HOME/set/LI_fr"
+s|"$media/license"|"$HOME/set"|' \
+  --says 'LI_fr: 1 paragraph, where LI_en has' \
+  --says 'no faults, 2 differences from English' --says 'went on'
+
 # qzcheck.cgi with the build's stand-in of libqzrapi: the statuses that
 # the page shows.
 run_case qzcheck-config --says 'went on'

@@ -63,8 +63,9 @@ check_options() {
 
 check_exit_codes() {
   local header=$1 page=$2 expected documented
-  # Every result code but the internal one that never leaves main.
-  expected=$(grep -E '^\s*result[A-Za-z]* = [0-9]+,' "$header" |
+  # Every result code but the internal one that never leaves main, and
+  # the statuses of a check.
+  expected=$(grep -E '^\s*(result|check)[A-Za-z]* = [0-9]+,' "$header" |
              grep -v 'never an exit status' |
              sed -E 's/.*= ([0-9]+),.*/\1/' | sort -n)
   [ -n "$expected" ] || { fail "no result codes found in $header"; return; }

@@ -10,6 +10,7 @@ std::string setlangArg;
 bool statusPreset = false;
 bool showExitCode = false;
 bool askIfChanged = false;
+bool licenseSetCheck = false;
 int langsetArg = defaultLanguageSet;
 std::string cmdOutputFilename;
 std::string dimOutputFilename;

@@ -54,6 +54,9 @@ extern bool showExitCode;
 /// True when an earlier acceptance counts only for the texts it accepted
 /// (-ask_if_changed).
 extern bool askIfChanged;
+/// True when the run only checks the licence set of -l and reports on it
+/// (-check): no dialog, no record.
+extern bool licenseSetCheck;
 /// Number of the language set a run uses when -langset gives none.
 const int defaultLanguageSet = 5;
 /// Number of the language set (-langset); defaultLanguageSet unless 3 or 4

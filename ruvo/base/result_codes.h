@@ -16,4 +16,11 @@ enum ResultCode {
   resultBreakFailed = 23,
 };
 
+/// Exit statuses of the check of a licence set (-check).
+enum CheckResult {
+  checkPassed = 0,            ///< Nothing found.
+  checkFoundFaults = 1,       ///< A text would be shown or kept wrong.
+  checkFoundDifferences = 2,  ///< Only differences from English.
+};
+
 #endif  // RUVO_BASE_RESULT_CODES_H_

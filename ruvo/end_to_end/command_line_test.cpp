@@ -42,7 +42,8 @@ const std::string usageText =
     "DEBUG:   -langset <language_set>  = Specify set of required languages "
     "(DFLT=5)\n"
     "DEBUG:   -ask_if_changed          = Ask again when the license texts "
-    "changed since they were accepted\n";
+    "changed since they were accepted\n"
+    "DEBUG:   -check                   = Only check the license files of -l\n";
 
 TEST(CommandLine, FailuresGiveTheirCodeMessageAndUsage) {
   struct Case {

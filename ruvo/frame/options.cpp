@@ -13,6 +13,18 @@ namespace {
 // given explicitly.
 const int allowedLanguageSets[] = {3, 4};
 
+// The options of a run that a check of the licence set has no use for:
+// beside -check they show a command line that meant something else.
+const char* const runOnlyOptions[] = {
+    "-s", "-m", "-t", "-setlang", "-cmdlog", "-dimout", "-show_exit_code"};
+
+bool isRunOnlyOption(const std::string& arg) {
+  for (const char* option : runOnlyOptions)
+    if (arg == option)
+      return true;
+  return false;
+}
+
 bool fail(int& result, const std::string& message) {
   debugLine(message);
   result = resultOptionError;
@@ -46,15 +58,19 @@ std::vector<std::string> usageLines(const std::string& programName) {
           std::to_string(defaultLanguageSet) + ")",
       "  -ask_if_changed          = Ask again when the license texts changed "
       "since they were accepted",
+      "  -check                   = Only check the license files of -l",
   };
 }
 
 }  // namespace
 
 bool parseOptions(int& result, int argc, char** argv) {
+  std::string runOnlyOption;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
+    if (runOnlyOption.empty() && isRunOnlyOption(arg))
+      runOnlyOption = arg;
     if (arg == "-l") {
       if (!hasValue)
         return fail(result, "Option -l requires a path argument");
@@ -109,9 +125,22 @@ bool parseOptions(int& result, int argc, char** argv) {
       if (!hasValue)
         return fail(result, "Option -dimout requires an argument");
       dimOutputFilename = argv[++i];
+    } else if (arg == "-check") {
+      licenseSetCheck = true;
     } else {
       return fail(result, "Unknown option : " + arg);
     }
+  }
+  if (licenseSetCheck) {
+    if (!runOnlyOption.empty())
+      return fail(result,
+                  "Option " + runOnlyOption + " cannot be used with -check");
+    if (licensePathArg.empty()) {
+      debugLine("Option -l is mandatory with -check");
+      result = resultMandatoryMissing;
+      return false;
+    }
+    return true;
   }
   if (licensePathArg.empty() || statusPathArg.empty()) {
     debugLine("Options -l and -s are mandatory");
@@ -163,6 +192,7 @@ void resetOptions() {
   statusPreset = false;
   showExitCode = false;
   askIfChanged = false;
+  licenseSetCheck = false;
   langsetArg = defaultLanguageSet;
   cmdOutputFilename.clear();
   dimOutputFilename.clear();

@@ -7,8 +7,9 @@
 #include "option_state.h"
 
 /// Reads the command line into the option state. True when every argument
-/// was understood and -l and -s are present; false with `result` set to 18
-/// (an option error) or 17 (a mandatory option missing or empty).
+/// was understood and -l and -s are present (with -check: -l, and none of
+/// the options that only a run uses); false with `result` set to 18 (an
+/// option error) or 17 (a mandatory option missing or empty).
 bool parseOptions(int& result, int argc, char** argv);
 
 /// Writes the version line and the usage text as diagnostics; nothing while

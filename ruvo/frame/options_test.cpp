@@ -154,7 +154,7 @@ TEST_F(OptionsTest, UsageIsWrittenOnlyAsDiagnostics) {
   printUsage("/opt/bin/ruvo");
   const std::vector<std::string> lines = splitLines(debug.text());
   // The thirteen lines of the usage, then the options added since.
-  ASSERT_EQ(14u, lines.size());
+  ASSERT_EQ(15u, lines.size());
   EXPECT_EQ("DEBUG: /opt/bin/ruvo version v1.2-0", lines[0]);
   EXPECT_EQ("DEBUG: Usage: /opt/bin/ruvo {<option>}", lines[1]);
   EXPECT_EQ(
@@ -165,6 +165,9 @@ TEST_F(OptionsTest, UsageIsWrittenOnlyAsDiagnostics) {
       "DEBUG:   -ask_if_changed          = Ask again when the license texts "
       "changed since they were accepted",
       lines[13]);
+  EXPECT_EQ(
+      "DEBUG:   -check                   = Only check the license files of -l",
+      lines[14]);
 }
 
 TEST_F(OptionsTest, HelpAndVersionAreAnsweredOnlyAlone) {

@@ -17,6 +17,7 @@
 #include "diagnostics.h"
 #include "file_result.h"
 #include "license_context.h"
+#include "license_set_report.h"
 #include "options.h"
 #include "status_recording.h"
 
@@ -213,6 +214,12 @@ int runRuvo(int argc, char** argv) {
       for (int i = 0; i < argc; ++i)
         invocation += std::string(" ") + argv[i];
       debugLine("Tool invoked as:", invocation);
+    }
+    if (licenseSetCheck) {
+      // The report is the whole output and the status its verdict: no
+      // exit line, and a reader that has gone away changes neither.
+      signal(SIGPIPE, SIG_IGN);
+      return reportLicenseSet(licensePathArg, langsetArg, std::cout);
     }
     result = runWithContext(streams);
   }
