@@ -12,8 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include <unicode/ustream.h>
-
+#include "codepage_stream.h"
 #include "diagnostics.h"
 #include "leading_number.h"
 #include "license_context.h"
@@ -74,7 +73,7 @@ class BrokenPipeAsError {
 
 void writeLines(std::ostream& out, const LineList& lines) {
   for (const icu::UnicodeString& line : lines)
-    out << line;
+    writeInDefaultCodepage(out, line);
 }
 
 // The prompt, its last line without the line feed when the answer is typed
@@ -86,10 +85,10 @@ void writePrompt(std::ostream& out, const LineList& lines,
     return;
   }
   for (size_t i = 0; i + 1 < lines.size(); ++i)
-    out << lines[i];
+    writeInDefaultCodepage(out, lines[i]);
   icu::UnicodeString last = lines.back();
   last.truncate(last.length() - 1);
-  out << last;
+  writeInDefaultCodepage(out, last);
 }
 
 // Whether the terminal shows a typed answer where it was typed; through a
@@ -379,7 +378,7 @@ bool AcceptanceDialog::writeTextRows(std::ostream& screen, ScreenTexts& texts,
   icu::UnicodeString line;
   while (index - paging.pageStart < pageLines && license.hasLine(index)) {
     license.lines().copyLine(index++, line);
-    screen << line;
+    writeInDefaultCodepage(screen, line);
   }
   paging.pageEnd = index;
   // The last screen of the text asks for the decision: it is the one whose
@@ -583,7 +582,8 @@ void AcceptanceDialog::writePrinterError() {
     writeLines(out, *lines);
   } else {
     debugLine("Failed breakText for the printer error message");
-    out << message << '\n';
+    writeInDefaultCodepage(out, message);
+    out << '\n';
   }
   // A failure shows at the prompt that follows, which is then not written.
   deliver(out.str());
@@ -659,7 +659,7 @@ bool AcceptanceDialog::showNonVenrothTerms() {
     std::ostringstream screen;
     int written = 0;
     while (position < lines->size() && written < pageSize) {
-      screen << (*lines)[position++];
+      writeInDefaultCodepage(screen, (*lines)[position++]);
       ++written;
     }
     writeEmptyLines(screen, pageSize - written);

@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
-
-#include <unicode/ustdio.h>
 
 #include "codepage_file.h"
 #include "diagnostics.h"
@@ -51,26 +50,28 @@ std::string temporaryFileName(const char* languageCode) {
 // /tmp is shared with every user: whatever stands at the name is removed
 // (a link itself, never its target) and the file is then made anew, so a
 // planted link or file is never written through.
-icu::LocalUFILEPointer createTemporaryFile(const std::string& name) {
+std::unique_ptr<TextOutput> createTemporaryFile(const std::string& name) {
   remove(name.c_str());
   FileDescriptor fd(open(name.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0644));
-  icu::LocalUFILEPointer file;
-  if (fd.valid())
-    file = adoptTextFile(std::move(fd), "w", nullptr);
-  if (file.isNull()) {
+  std::unique_ptr<TextOutput> file;
+  if (fd.valid()) {
+    file.reset(new TextOutput);
+    if (!file->open(std::move(fd), name, nullptr))
+      file.reset();
+  }
+  if (!file) {
     debugLine("Unable to create file " + name);
     return file;
   }
-  debugLine("creating temp file ", name, " in codepage ",
-            codepageOf(file.getAlias()));
+  debugLine("creating temp file ", name, " in codepage ", file->codepage());
   return file;
 }
 
 // Writes `text`, broken into lines of the print width, into `file`.
 bool writeBrokenText(LicenseContext& context, const icu::UnicodeString& text,
-                     UFILE* file) {
+                     TextOutput& file) {
   std::unique_ptr<LineList> lines = breakText(context, text, printWidth);
   if (!lines) {
     debugLine("Failed breakText for license text");
@@ -78,15 +79,15 @@ bool writeBrokenText(LicenseContext& context, const icu::UnicodeString& text,
   }
   long written = 0;
   for (icu::UnicodeString& line : *lines)
-    written += u_fprintf(file, "%S", line.getTerminatedBuffer());
+    written += file.write(line);
   debugLine("Wrote ", written, " characters to temp file");
   return true;
 }
 
 // Closes the temporary file; a file cut short (a full /tmp) would print a
 // partial agreement, so it goes instead.
-bool closeTemporaryFile(icu::LocalUFILEPointer& file, const std::string& name) {
-  if (closeTextFile(file))
+bool closeTemporaryFile(TextOutput& file, const std::string& name) {
+  if (file.close())
     return true;
   debugLine("Problems writing to " + name);
   remove(name.c_str());
@@ -119,11 +120,11 @@ bool printLicense(LicenseContext& context) {
     return false;
   std::string name =
       temporaryFileName(context.getResource()->getLanguageCode());
-  icu::LocalUFILEPointer file = createTemporaryFile(name);
-  if (file.isNull())
+  std::unique_ptr<TextOutput> file = createTemporaryFile(name);
+  if (!file)
     return false;
-  if (!writeBrokenText(context, text, file.getAlias()) ||
-      !closeTemporaryFile(file, name))
+  if (!writeBrokenText(context, text, *file) ||
+      !closeTemporaryFile(*file, name))
     return false;
   if (printFile(name))
     return true;

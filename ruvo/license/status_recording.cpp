@@ -186,20 +186,19 @@ FileResult writeCopy(const Directory& directory, const std::string& name,
   debugLine("creating output file ", copyPath, " in codepage ",
             codepageOf(converter.getAlias()));
   for (const CopyPart& part : parts) {
-    icu::LocalUFILEPointer input;
-    FileResult opened = openTextInput(part.path, licenseCodepage, input);
+    TextInput input;
+    FileResult opened = input.open(part.path, licenseCodepage);
     if (!opened && opened.isAbsence() && part.optional)
       continue;
     if (!opened)
       return traced(opened,
                     "Unable to open " + part.kind + " file " + part.path);
     debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
-              codepageOf(input.getAlias()));
-    FileResult converted =
-        convertUnits(input.getAlias(), part.path, converter.getAlias(),
-                     [&copy](const char* bytes, size_t size) {
-                       return copy.write(bytes, size);
-                     });
+              input.codepage());
+    FileResult converted = convertUnits(
+        input, converter.getAlias(), [&copy](const char* bytes, size_t size) {
+          return copy.write(bytes, size);
+        });
     if (converted.path() == part.path)
       return traced(converted, "Unable to read " + part.path + ", errno = " +
                                    std::to_string(converted.error()));
