@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -15,30 +16,36 @@
 
 namespace {
 
-// Bytes a read or a write takes at most: few calls into the system, and
-// still a block that stays in the processor's cache from the read through
-// the conversion to the scan of its units.
-const size_t blockBytes = 64 * 1024;
+// Bytes a read or a write takes at most. Each page of memory first
+// written costs a fault, which is dearer than a read of a few pages more:
+// a small buffer, filled again and again, takes a text of any size.
+const size_t blockBytes = 16 * 1024;
 
-// Units a reader takes at a time.
-const int32_t blockUnits = 16 * 1024;
+// Units a reader takes at a time into a block of its own.
+const int32_t blockUnits = 4 * 1024;
+
+// Units converted at a time straight into a text: a block of them stays in
+// the processor's cache until it is looked through for a U+0000.
+const int32_t textBlockUnits = 16 * 1024;
 
 // The end of a text for ICU's file streams, which delivered it as the end
 // of the file.
 const UChar endOfFileUnit = 0xFFFF;
 
-// The first unit from `begin` below `end` that is `unit`, else `end`. A
-// stretch of units is compared without leaving early, which the compiler
-// does many units at a time.
+// The first unit from `begin` below `end` that is `unit`, else `end`. Four
+// units are compared at once as one 64-bit word: a unit equal to `unit` is
+// a lane of zero bits in the word's exclusive or with `unit` in each lane.
 const UChar* findUnit(const UChar* begin, const UChar* end, UChar unit) {
-  const int stretch = 32;
-  while (end - begin >= stretch) {
-    bool found = false;
-    for (int i = 0; i < stretch; ++i)
-      found |= begin[i] == unit;
-    if (found)
+  const uint64_t lowBits = 0x0001000100010001;
+  const uint64_t highBits = lowBits << 15;
+  const uint64_t pattern = lowBits * unit;
+  while (end - begin >= 4) {
+    uint64_t word;
+    memcpy(&word, begin, sizeof word);
+    word ^= pattern;
+    if ((word - lowBits) & ~word & highBits)
       break;
-    begin += stretch;
+    begin += 4;
   }
   while (begin < end && *begin != unit)
     ++begin;
@@ -320,12 +327,12 @@ FileResult appendBlock(TextInput& input, icu::UnicodeString& text,
   if (capacity <= length) {
     // Only a file that grew since its room was made gets here: the room
     // doubles, so a text that keeps growing is copied a few times only.
-    const int32_t room = std::max(blockUnits, length);
+    const int32_t room = std::max(textBlockUnits, length);
     if (length > std::numeric_limits<int32_t>::max() - room)
       return FileResult("read", input.path(), ENOMEM);
     capacity = length + room;
   }
-  asked = std::min(capacity - length, blockUnits);
+  asked = std::min(capacity - length, textBlockUnits);
   UChar* buffer = text.getBuffer(capacity);
   if (buffer == nullptr)
     return FileResult("read", input.path(), ENOMEM);
@@ -361,15 +368,17 @@ FileResult appendTextFile(const std::string& path, const char* codepage,
   return readCountedTextFile(
       path, codepage, count, [&](TextInput& input, uint32_t& counted) {
         // The text is converted a block at a time into its own buffer and
-        // looked through for a U+0000 while the block is still in the cache.
-        UChar rest[blockUnits];
+        // looked through for a U+0000 while the block is still in the cache;
+        // what follows one is only counted.
         for (;;) {
-          int32_t asked = blockUnits, delivered = 0;
-          FileResult read =
-              endedAtZero && *endedAtZero
-                  ? input.read(rest, asked, delivered)
-                  : appendBlock(input, text, asked, delivered, endedAtZero);
-          if (!read)
+          if (endedAtZero && *endedAtZero)
+            return readUnits(input, [&](const UChar*, int32_t length) {
+              counted += static_cast<uint32_t>(length);
+            });
+          int32_t asked = 0, delivered = 0;
+          if (FileResult read =
+                  appendBlock(input, text, asked, delivered, endedAtZero);
+              !read)
             return read;
           counted += static_cast<uint32_t>(delivered);
           if (delivered < asked)
