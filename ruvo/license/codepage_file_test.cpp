@@ -249,6 +249,19 @@ TEST(CodepageFile, ALoadedTextEndsAtItsFirstZeroButTheFilesAreCountedWhole) {
   }
 }
 
+// `output` writing the file `path` (created or truncated) in the default
+// codepage.
+FileResult openOutput(TextOutput& output, const std::string& path) {
+  return output.open(
+      FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)),
+      path, nullptr);
+}
+
+int32_t writeUnits(TextOutput& output, const std::u16string& units) {
+  return output.write(
+      icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+}
+
 TEST(CodepageFile, EveryStreamNamesItsCodepageAsIcusConvertersDo) {
   TempDir dir;
   writeUtf16File(dir.file("in"), "x");
@@ -256,9 +269,7 @@ TEST(CodepageFile, EveryStreamNamesItsCodepageAsIcusConvertersDo) {
   ASSERT_TRUE(input.open(dir.file("in"), "UTF-16"));
   EXPECT_STREQ("UTF-16", input.codepage());
   TextOutput output;
-  ASSERT_TRUE(output.open(
-      FileDescriptor(open(dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600)),
-      dir.file("out"), nullptr));
+  ASSERT_TRUE(openOutput(output, dir.file("out")));
   EXPECT_STREQ("UTF-8", output.codepage());
   DebugCapture debug;
   ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
@@ -270,36 +281,18 @@ TEST(CodepageFile, EveryStreamNamesItsCodepageAsIcusConvertersDo) {
             debug.text());
 }
 
-// A text file written through TextOutput into `path`.
-class WrittenText {
- public:
-  explicit WrittenText(const std::string& path) : path_(path) {
-    EXPECT_TRUE(output_.open(
-        FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)),
-        path, nullptr));
-  }
-  int32_t write(const std::u16string& units) {
-    return output_.write(
-        icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
-  }
-  FileResult close() { return output_.close(); }
-
- private:
-  std::string path_;
-  TextOutput output_;
-};
-
 TEST(CodepageFile, TextOutputIsOneConversionFromTheFirstWriteToTheClose) {
   TempDir dir;
-  WrittenText file(dir.file("out"));
+  TextOutput output;
+  ASSERT_TRUE(openOutput(output, dir.file("out")));
   // A pair split over two writes is one character; a lead surrogate at the
   // end becomes the substitute when the close ends the conversion. A write
   // ends at its first U+0000.
-  EXPECT_EQ(2, file.write(u"a\xD83D"));
-  EXPECT_EQ(2, file.write(u"\xDE00\n"));
-  EXPECT_EQ(2, file.write(std::u16string(u"bc\0de", 5)));
-  EXPECT_EQ(2, file.write(u"z\xD800"));
-  ASSERT_TRUE(file.close());
+  EXPECT_EQ(2, writeUnits(output, u"a\xD83D"));
+  EXPECT_EQ(2, writeUnits(output, u"\xDE00\n"));
+  EXPECT_EQ(2, writeUnits(output, std::u16string(u"bc\0de", 5)));
+  EXPECT_EQ(2, writeUnits(output, u"z\xD800"));
+  ASSERT_TRUE(output.close());
   EXPECT_EQ("a\xF0\x9F\x98\x80\nbcz\xEF\xBF\xBD", readFile(dir.file("out")));
 }
 
@@ -309,16 +302,13 @@ TEST(CodepageFile, TextOutputWritesMoreThanItsBufferAndReportsAFullDevice) {
   std::string expected;
   text.toUTF8String(expected);
   TextOutput output;
-  ASSERT_TRUE(output.open(
-      FileDescriptor(open(dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600)),
-      dir.file("out"), nullptr));
+  ASSERT_TRUE(openOutput(output, dir.file("out")));
   EXPECT_EQ(text.length(), output.write(text));
   ASSERT_TRUE(output.close());
   EXPECT_TRUE(readFile(dir.file("out")) == expected);
 
   TextOutput full;
-  ASSERT_TRUE(full.open(FileDescriptor(open("/dev/full", O_WRONLY)),
-                        "/dev/full", nullptr));
+  ASSERT_TRUE(openOutput(full, "/dev/full"));
   EXPECT_EQ(1, full.write(icu::UnicodeString("x")));
   FileResult closed = full.close();
   EXPECT_FALSE(closed);
