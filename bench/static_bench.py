@@ -9,8 +9,8 @@
   line) and of a first screen on the licence set (LANG=en_US.UTF-8 and
   ja_JP.UTF-8, standard input at its end: exit 3 after the first screen,
   the screen to /dev/null): medians of RUNS (default 101) runs, the two
-  programs taking turns, each started by a small static program (vfork,
-  exec, wait4) that the script compiles with cc;
+  programs taking turns, each started by bench/spawn_timed.c (vfork,
+  exec, wait4), which the script compiles with cc;
 - the peak resident size of a `-t 5` run (each into a fresh status
   directory on /dev/shm, so that the syncs cost nothing), from wait4.
 Prints a table with the ratios static / dynamic.
@@ -44,55 +44,22 @@ def loaded_icu_libraries(path):
     return libraries
 
 
-# The peak resident size that wait4 reports for a child counts the memory
-# of the process it was forked from, before the exec: a Python parent would
-# add its own 10 MB to both programs. So each run is started by this small
-# static program, whose own memory is a few pages.
-SPAWNER = r"""
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-int main(int argc, char** argv) {
-  (void)argc;
-  struct timespec start, end;
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  pid_t pid = vfork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY), out = open("/dev/null", O_WRONLY);
-    dup2(in, 0); dup2(out, 1); dup2(out, 2);
-    execv(argv[1], argv + 1);
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage;
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 1;
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  long long ns = (end.tv_sec - start.tv_sec) * 1000000000LL +
-                 (end.tv_nsec - start.tv_nsec);
-  fprintf(stderr, "%lld %ld %d\n", ns, usage.ru_maxrss,
-          WIFEXITED(status) ? WEXITSTATUS(status) : 128);
-  return 0;
-}
-"""
-
-
 def build_spawner(work):
-    source = os.path.join(work, "spawner.c")
-    binary = os.path.join(work, "spawner")
-    with open(source, "w") as f:
-        f.write(SPAWNER)
-    subprocess.run(["cc", "-O2", "-static", "-o", binary, source], check=True)
+    """bench/spawn_timed.c, which starts each run: wait4's peak of a child
+    counts the memory of the process it was forked from, so a Python parent
+    would add its own 10 MB to both programs."""
+    binary = os.path.join(work, "spawn_timed")
+    subprocess.run(["cc", "-O2", "-static", "-o", binary,
+                    os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                 "spawn_timed.c")], check=True)
     return binary
 
 
 def spawn(spawner, argv, env):
     """Whole-process seconds and peak resident KiB of one run."""
-    result = subprocess.run([spawner] + argv, env=env,
+    result = subprocess.run([spawner, "null", "/dev/null"] + argv, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    ns, peak, code = result.stderr.decode().split()
+    ns, peak, code, _ = result.stderr.decode().split()
     return int(ns) / 1e9, int(peak), int(code)
 
 

@@ -5,8 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include <unicode/ustream.h>
-
+#include "codepage_stream.h"
 #include "diagnostics.h"
 #include "leading_number.h"
 #include "license_context.h"
@@ -283,7 +282,7 @@ AcceptanceDialog::Next AcceptanceDialog::confirmDecline(
   for (;;) {
     std::ostringstream confirmScreen;
     for (const icu::UnicodeString& line : confirmLines)
-      confirmScreen << line;
+      writeInDefaultCodepage(confirmScreen, line);
     confirmScreen << '\n';
     if (!output.deliver(confirmScreen.str()))
       return Next::answersStopped;
@@ -313,7 +312,8 @@ void AcceptanceDialog::writePrinterError() {
   icu::UnicodeString message =
       context.getResource()->getPrinterErrorMessage().unescape();
   std::ostringstream out;
-  out << message << '\n';
+  writeInDefaultCodepage(out, message);
+  out << '\n';
   // A failure shows at the prompt that follows, which is then not written.
   output.deliver(out.str());
 }

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include <unicode/unistr.h>
-#include <unicode/ustream.h>
 
+#include "codepage_stream.h"
 #include "diagnostics.h"
 
 void traceBreakStep(int start, int end, int nextPos) {
@@ -16,6 +16,8 @@ void traceBreakStep(int start, int end, int nextPos) {
 }
 
 void traceBrokenLine(int kind, const UChar* shown, int length) {
-  debugOut() << debugPrefix() << "Got string " << kind << ": '"
-             << icu::UnicodeString(shown, length) << "'" << std::endl;
+  std::ostream& out = debugOut();
+  out << debugPrefix() << "Got string " << kind << ": '";
+  writeInDefaultCodepage(out, icu::UnicodeString(shown, length));
+  out << "'" << std::endl;
 }

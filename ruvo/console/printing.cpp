@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
-
-#include <unicode/ustdio.h>
 
 #include "codepage_file.h"
 #include "diagnostics.h"
@@ -58,9 +57,9 @@ std::string temporaryFileName(const char* languageCode) {
 // and the file is then made anew, so a planted link or file is never
 // written through. `name` is the file's name in `directory`, `path` the
 // whole path.
-icu::LocalUFILEPointer createPrintFile(const std::string& directory,
-                                       const std::string& name,
-                                       const std::string& path) {
+std::unique_ptr<TextOutput> createPrintFile(const std::string& directory,
+                                            const std::string& name,
+                                            const std::string& path) {
   Directory holder;
   FileDescriptor fd;
   if (holder.open(directory)) {
@@ -71,21 +70,23 @@ icu::LocalUFILEPointer createPrintFile(const std::string& directory,
         openat(holder.fd(), name.c_str(),
                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   }
-  icu::LocalUFILEPointer file;
-  if (fd.valid())
-    file = adoptTextFile(std::move(fd), "w", nullptr);
-  if (file.isNull()) {
+  std::unique_ptr<TextOutput> file;
+  if (fd.valid()) {
+    file.reset(new TextOutput);
+    if (!file->open(std::move(fd), path, nullptr))
+      file.reset();
+  }
+  if (!file) {
     debugLine("Unable to create file " + path);
     return file;
   }
-  debugLine("creating temp file ", path, " in codepage ",
-            codepageOf(file.getAlias()));
+  debugLine("creating temp file ", path, " in codepage ", file->codepage());
   return file;
 }
 
 // Writes `text`, broken into lines of the print width, into `file`.
 bool writeBrokenText(LicenseContext& context, const icu::UnicodeString& text,
-                     UFILE* file) {
+                     TextOutput& file) {
   std::unique_ptr<LineList> lines = breakText(context, text, printWidth);
   if (!lines) {
     debugLine("Failed breakText for license text");
@@ -93,15 +94,15 @@ bool writeBrokenText(LicenseContext& context, const icu::UnicodeString& text,
   }
   long written = 0;
   for (icu::UnicodeString& line : *lines)
-    written += u_fprintf(file, "%S", line.getTerminatedBuffer());
+    written += file.write(line);
   debugLine("Wrote ", written, " characters to temp file");
   return true;
 }
 
 // Closes the temporary file; a file cut short (a full /tmp) would print a
 // partial agreement, so it goes instead.
-bool closeTemporaryFile(icu::LocalUFILEPointer& file, const std::string& name) {
-  if (closeTextFile(file))
+bool closeTemporaryFile(TextOutput& file, const std::string& name) {
+  if (file.close())
     return true;
   debugLine("Problems writing to " + name);
   remove(name.c_str());
@@ -135,11 +136,12 @@ bool printLicense(LicenseContext& context) {
   const std::string base =
       temporaryFileName(context.getResource()->getLanguageCode());
   const std::string name = std::string(printDirectory) + "/" + base;
-  icu::LocalUFILEPointer file = createPrintFile(printDirectory, base, name);
-  if (file.isNull())
+  std::unique_ptr<TextOutput> file =
+      createPrintFile(printDirectory, base, name);
+  if (!file)
     return false;
-  if (!writeBrokenText(context, text, file.getAlias()) ||
-      !closeTemporaryFile(file, name))
+  if (!writeBrokenText(context, text, *file) ||
+      !closeTemporaryFile(*file, name))
     return false;
   if (printFile(name))
     return true;

@@ -2,13 +2,13 @@
 
 #include <sstream>
 
-#include <unicode/ustream.h>
+#include "codepage_stream.h"
 
 namespace {
 
 void writeLines(std::ostream& out, const LineList& lines) {
   for (const icu::UnicodeString& line : lines)
-    out << line;
+    writeInDefaultCodepage(out, line);
 }
 
 // The prompt, its last line without the line feed when the answer is typed
@@ -20,10 +20,10 @@ void writePrompt(std::ostream& out, const LineList& lines,
     return;
   }
   for (size_t i = 0; i + 1 < lines.size(); ++i)
-    out << lines[i];
+    writeInDefaultCodepage(out, lines[i]);
   icu::UnicodeString last = lines.back();
   last.truncate(last.length() - 1);
-  out << last;
+  writeInDefaultCodepage(out, last);
 }
 
 // Into the screen's buffer: the stream is flushed once, before the answer
@@ -42,7 +42,7 @@ std::string composeScreen(const ScreenContent& content,
   icu::UnicodeString line;
   for (size_t index = content.firstLine; index < content.endLine; ++index) {
     content.text->copyLine(index, line);
-    screen << line;
+    writeInDefaultCodepage(screen, line);
   }
   if (shown > 0 || content.emptyText == EmptyText::filled)
     writeEmptyLines(screen, layout.textRows - shown);

@@ -4,8 +4,8 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
-#include <unicode/ustream.h>
 
+#include "codepage_stream.h"
 #include "display_width.h"
 
 namespace {
@@ -26,7 +26,9 @@ void emit(ReferenceBreak& result, const icu::UnicodeString& text, int a, int b,
           int kind) {
   icu::UnicodeString line(text, a, b - a);
   std::ostringstream trace;
-  trace << "DEBUG: Got string " << kind << ": '" << line << "'\n";
+  trace << "DEBUG: Got string " << kind << ": '";
+  writeInDefaultCodepage(trace, line);
+  trace << "'\n";
   result.trace += trace.str();
   line.append(lineFeed);
   result.lines.push_back(line);

@@ -1,5 +1,6 @@
 #include "codepage_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +12,35 @@
 #include "debug_capture.h"
 #include "file_system.h"
 #include "test_support.h"
+#include "unicode_text.h"
 
 using namespace testing_support;
 
 namespace {
+
+// `text` as a UTF-16 file with the mark of `order`.
+std::string utf16Bytes(const icu::UnicodeString& text, ByteOrder order) {
+  const bool little = order == ByteOrder::littleEndian;
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (int32_t i = 0; i < text.length(); ++i) {
+    const UChar unit = text.charAt(i);
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little ? low : high;
+    bytes += little ? high : low;
+  }
+  return bytes;
+}
+
+// An ASCII letter, then surrogate pairs only: a pair stands across every
+// boundary at an even unit, and so across the reads' blocks of bytes and
+// of units.
+icu::UnicodeString pairsAcrossBlocks(int pairs) {
+  icu::UnicodeString text("a");
+  for (int i = 0; i < pairs; ++i)
+    text.append(static_cast<UChar32>(i % 3 ? 0x1F600 : 0x20000));
+  return text;
+}
 
 std::u16string readAll(const std::string& path, uint32_t capacity = 64) {
   std::u16string buffer(capacity, u'\0');
@@ -228,6 +254,131 @@ TEST(CodepageFile, LoneSurrogatesAreCopiedAsReplacements) {
   EXPECT_EQ(readFile(dir.file("out")),
             "\xEF\xBF\xBD"
             "A\xEF\xBF\xBD");
+}
+
+TEST(CodepageFile, ATextOfManyBlocksIsReadWholeInEitherByteOrder) {
+  TempDir dir;
+  const icu::UnicodeString text = pairsAcrossBlocks(70000);
+  std::string expected;
+  text.toUTF8String(expected);
+  for (ByteOrder order : {ByteOrder::littleEndian, ByteOrder::bigEndian}) {
+    ASSERT_TRUE(writeFile(dir.file("f"), utf16Bytes(text, order)));
+    uint32_t count = 0;
+    ASSERT_TRUE(countCharacters(dir.file("f"), "UTF-16", count));
+    EXPECT_EQ(static_cast<uint32_t>(text.length()), count);
+    icu::UnicodeString read("before ");
+    ASSERT_TRUE(appendTextFile(dir.file("f"), "UTF-16", read, count));
+    EXPECT_EQ(static_cast<uint32_t>(text.length()), count);
+    EXPECT_TRUE(read == icu::UnicodeString("before ") + text);
+    ASSERT_TRUE(convertTextFile(dir.file("f").c_str(), "UTF-16",
+                                dir.file("copy").c_str(), "UTF-8"));
+    EXPECT_TRUE(readFile(dir.file("copy")) == expected);
+  }
+}
+
+TEST(CodepageFile, ALoadedTextEndsAtItsFirstZeroButTheFilesAreCountedWhole) {
+  TempDir dir;
+  // One zero in the first block, one far behind it.
+  icu::UnicodeString late = pairsAcrossBlocks(30000);
+  late.append(static_cast<UChar>(0)).append(u"tail");
+  struct Case {
+    const char* what;
+    icu::UnicodeString first;
+    int32_t kept;
+  } cases[] = {
+      {"a zero early", icu::UnicodeString(u"ab\0cd", 5), 2},
+      {"a zero in a later block", late, 60001},
+      {"no zero", icu::UnicodeString(u"abc"), 3},
+  };
+  writeUtf16File(dir.file("second"), "ef");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeFile(dir.file("first"),
+                          utf16Bytes(c.first, ByteOrder::littleEndian)));
+    icu::UnicodeString text;
+    bool endedAtZero = false;
+    uint32_t count = 0;
+    ASSERT_TRUE(
+        appendTextFile(dir.file("first"), "UTF-16", text, count, &endedAtZero));
+    EXPECT_EQ(static_cast<uint32_t>(c.first.length()), count);
+    EXPECT_TRUE(text == icu::UnicodeString(c.first, 0, c.kept));
+    EXPECT_EQ(c.kept < c.first.length(), endedAtZero);
+    ASSERT_TRUE(appendTextFile(dir.file("second"), "UTF-16", text, count,
+                               &endedAtZero));
+    EXPECT_EQ(2u, count);
+    EXPECT_EQ(c.kept < c.first.length() ? c.kept : c.kept + 2, text.length());
+    // Without the flag every unit is taken.
+    text.remove();
+    ASSERT_TRUE(appendTextFile(dir.file("first"), "UTF-16", text, count));
+    EXPECT_TRUE(text == c.first);
+  }
+}
+
+// `output` writing the file `path` (created or truncated) in the default
+// codepage.
+FileResult openOutput(TextOutput& output, const std::string& path) {
+  return output.open(
+      FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)),
+      path, nullptr);
+}
+
+int32_t writeUnits(TextOutput& output, const std::u16string& units) {
+  return output.write(
+      icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+}
+
+TEST(CodepageFile, EveryStreamNamesItsCodepageAsIcusConvertersDo) {
+  TempDir dir;
+  writeUtf16File(dir.file("in"), "x");
+  TextInput input;
+  ASSERT_TRUE(input.open(dir.file("in"), "UTF-16"));
+  EXPECT_STREQ("UTF-16", input.codepage());
+  TextOutput output;
+  ASSERT_TRUE(openOutput(output, dir.file("out")));
+  EXPECT_STREQ("UTF-8", output.codepage());
+  DebugCapture debug;
+  ASSERT_TRUE(convertTextFile(dir.file("in").c_str(), "UTF-16",
+                              dir.file("copy").c_str(), nullptr));
+  EXPECT_EQ("DEBUG: input file " + dir.file("in") +
+                " is in codepage UTF-16\n"
+                "DEBUG: output file " +
+                dir.file("copy") + " is in codepage UTF-8\n",
+            debug.text());
+}
+
+TEST(CodepageFile, TextOutputIsOneConversionFromTheFirstWriteToTheClose) {
+  TempDir dir;
+  TextOutput output;
+  ASSERT_TRUE(openOutput(output, dir.file("out")));
+  // A pair split over two writes is one character; a lead surrogate at the
+  // end becomes the substitute when the close ends the conversion. A write
+  // ends at its first U+0000.
+  EXPECT_EQ(2, writeUnits(output, u"a\xD83D"));
+  EXPECT_EQ(2, writeUnits(output, u"\xDE00\n"));
+  EXPECT_EQ(2, writeUnits(output, std::u16string(u"bc\0de", 5)));
+  EXPECT_EQ(2, writeUnits(output, u"z\xD800"));
+  ASSERT_TRUE(output.close());
+  EXPECT_EQ("a\xF0\x9F\x98\x80\nbcz\xEF\xBF\xBD", readFile(dir.file("out")));
+}
+
+TEST(CodepageFile, TextOutputWritesMoreThanItsBufferAndReportsAFullDevice) {
+  TempDir dir;
+  const icu::UnicodeString text = pairsAcrossBlocks(100000);
+  std::string expected;
+  text.toUTF8String(expected);
+  TextOutput output;
+  ASSERT_TRUE(openOutput(output, dir.file("out")));
+  EXPECT_EQ(text.length(), output.write(text));
+  ASSERT_TRUE(output.close());
+  EXPECT_TRUE(readFile(dir.file("out")) == expected);
+
+  TextOutput full;
+  ASSERT_TRUE(openOutput(full, "/dev/full"));
+  EXPECT_EQ(1, full.write(icu::UnicodeString("x")));
+  FileResult closed = full.close();
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(ENOSPC, closed.error());
+  EXPECT_EQ("/dev/full", closed.path());
 }
 
 }  // namespace

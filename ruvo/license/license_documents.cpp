@@ -47,14 +47,6 @@ FileResult reserveFor(std::initializer_list<std::string> paths,
   return FileResult();
 }
 
-// A licence text ends at its first U+0000, as it did when it was handed on
-// as a zero-terminated string.
-void endAtFirstZero(icu::UnicodeString& text) {
-  int32_t zero = text.indexOf(static_cast<UChar>(0));
-  if (zero >= 0)
-    text.truncate(zero);
-}
-
 // Loads the files at `paths` ("" for none) one after the other into
 // `text`, which is changed only on success; `sizeLabel` begins the
 // diagnostic that counts the units read.
@@ -63,19 +55,22 @@ FileResult loadTextFiles(std::initializer_list<std::string> paths,
   icu::UnicodeString loaded;
   if (FileResult reserved = reserveFor(paths, loaded); !reserved)
     return reserved;
-  // Each file is read once, straight into the text.
+  // Each file is read once, straight into the text, which ends at its
+  // first U+0000 as it did when it was handed on as a zero-terminated
+  // string; the files are still read to their ends and counted whole.
   uint64_t units = 0;
+  bool endedAtZero = false;
   for (const std::string& path : paths) {
     if (path.empty())
       continue;
     uint32_t count = 0;
-    if (FileResult read = appendTextFile(path, licenseCodepage, loaded, count);
+    if (FileResult read =
+            appendTextFile(path, licenseCodepage, loaded, count, &endedAtZero);
         !read)
       return read;
     units += count;
   }
   debugLine(sizeLabel, units);
-  endAtFirstZero(loaded);
   text = std::move(loaded);
   return FileResult();
 }

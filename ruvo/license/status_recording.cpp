@@ -199,8 +199,8 @@ FileResult convertCopy(const std::string& copyPath,
                        const std::vector<CopyPart>& parts, CopyTrace trace,
                        UConverter* converter, const ByteSink& sink) {
   for (const CopyPart& part : parts) {
-    icu::LocalUFILEPointer input;
-    FileResult opened = openTextInput(part.path, licenseCodepage, input);
+    TextInput input;
+    FileResult opened = input.open(part.path, licenseCodepage);
     if (!opened && opened.isAbsence() && part.optional)
       continue;
     if (!opened && trace == CopyTrace::none)
@@ -213,15 +213,13 @@ FileResult convertCopy(const std::string& copyPath,
                               " in codepage " + licenseCodepage);
     if (trace == CopyTrace::parts) {
       debugLine("Reading ", part.kind, " file ", part.path, " in codepage ",
-                codepageOf(input.getAlias()));
+                input.codepage());
     } else if (trace == CopyTrace::conversion) {
-      debugLine("input file ", part.path, " is in codepage ",
-                codepageOf(input.getAlias()));
+      debugLine("input file ", part.path, " is in codepage ", input.codepage());
       debugLine("output file ", copyPath, " is in codepage ",
                 codepageOf(converter));
     }
-    FileResult converted =
-        convertUnits(input.getAlias(), part.path, converter, sink);
+    FileResult converted = convertUnits(input, converter, sink);
     if (converted.path() == part.path)
       return traced(converted, "Unable to read " + part.path + ", errno = " +
                                    std::to_string(converted.error()));
