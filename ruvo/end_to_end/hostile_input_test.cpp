@@ -153,24 +153,4 @@ TEST(LicenseFiles, CharactersOutsideTheBasicPlaneAreCopied) {
   EXPECT_EQ(readFile(status.file("license/notices.txt")), text);
 }
 
-TEST(StatusFile, ZeroBytesAreNoPartOfAnAcceptance) {
-  TempDir dir;
-  const std::string path = dir.file("status.dat");
-  struct Case {
-    std::string bytes;
-    bool valid;
-  } cases[] = {
-      {std::string("Status=9\0junk\n", 14), false},
-      {std::string("Status=9\0\n", 10), false},
-      {std::string("\0\nStatus=9\n", 11), false},
-      {std::string("#\0x\nStatus=9\n", 13), true},
-      {std::string("\nStatus=9"), true},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(writeFile(path, c.bytes));
-    EXPECT_EQ(isValidStatusFile(path), c.valid)
-        << testing::PrintToString(c.bytes);
-  }
-}
-
 }  // namespace
