@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <sstream>
-
 #include "file_descriptor.h"
 
 namespace {
@@ -16,10 +14,13 @@ const size_t passwdLimit = 4 << 20;
 }  // namespace
 
 std::string loginNameIn(const std::string& passwd, uid_t uid) {
-  std::istringstream lines(passwd);
-  std::string line;
   const std::string wanted = std::to_string(uid);
-  while (std::getline(lines, line)) {
+  for (size_t start = 0; start < passwd.size();) {
+    size_t end = passwd.find('\n', start);
+    if (end == std::string::npos)
+      end = passwd.size();
+    const std::string line = passwd.substr(start, end - start);
+    start = end + 1;
     // name:password:uid:...
     size_t first = line.find(':');
     size_t second =

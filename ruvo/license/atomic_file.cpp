@@ -56,8 +56,15 @@ std::string AtomicFile::sha256() const {
   crypto_hash_sha256_state state = hash_;
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&state, digest);
-  char hex[2 * crypto_hash_sha256_BYTES + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  // Hex digits by hand: libsodium's sodium_bin2hex sits beside its
+  // allocator, which would bring its randomness and every cipher into the
+  // static program.
+  static const char hexDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : digest) {
+    hex += hexDigits[byte >> 4];
+    hex += hexDigits[byte & 0xf];
+  }
   return hex;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <sodium/crypto_hash_sha256.h>
-#include <sodium/utils.h>
 
 #include "directory.h"
 #include "file_descriptor.h"
