@@ -332,19 +332,33 @@ icu::UnicodeString AcceptanceDialog::buildChoicePrompt() {
   // The message ends with its full stop and line feed; the extra choices go
   // in front of them.
   prompt.remove(prompt.length() - 2, 2);
-  prompt.append(UNICODE_STRING_SIMPLE(", \"3\" "))
-      .append(context.getResource()->getPrintLabel().unescape());
+  // A translation keeps each quoted number on the line of its label with a
+  // no-break space; the choices added here are spaced as the message spaces
+  // its own.
+  const UChar noBreakSpace = 0x00A0;
+  const UChar quote = 0x0022;
+  const UChar space =
+      prompt.indexOf(icu::UnicodeString(quote).append(noBreakSpace)) >= 0
+          ? noBreakSpace
+          : static_cast<UChar>(0x0020);
+  auto appendChoice = [&](const char* number, const icu::UnicodeString& label) {
+    prompt.append(UNICODE_STRING_SIMPLE(", \""))
+        .append(icu::UnicodeString(number, -1, US_INV))
+        .append(quote)
+        .append(space)
+        .append(label);
+  };
+  appendChoice("3", context.getResource()->getPrintLabel().unescape());
   if (context.hasNonVenrothLicense())
-    prompt.append(UNICODE_STRING_SIMPLE(", \"4\" "))
-        .append(
-            context.getResource()->getReadNonVenrothTermsLabel().unescape());
+    appendChoice(
+        "4", context.getResource()->getReadNonVenrothTermsLabel().unescape());
   if (hasOtherLanguage) {
     // The label of "5" is the other language's name for itself.
     toggleLanguage();
     icu::UnicodeString otherName =
         context.getResource()->getLanguageName().unescape();
     toggleLanguage();
-    prompt.append(UNICODE_STRING_SIMPLE(", \"5\" ")).append(otherName);
+    appendChoice("5", otherName);
   }
   prompt.append(UNICODE_STRING_SIMPLE(".\n"));
   return prompt;

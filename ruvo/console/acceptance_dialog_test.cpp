@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 
 #include "debug_capture.h"
 #include "english_prompts.h"
+#include "language_set.h"
 #include "license_context.h"
 #include "process_state_guard.h"
 #include "test_support.h"
+#include "text_breaking.h"
 #include "unicode_text.h"
 
 using namespace testing_support;
@@ -27,8 +30,9 @@ namespace {
 const std::string germanContinue =
     "Dr\u00fccken Sie die Eingabetaste, um die Anzeige der "
     "Lizenzvereinbarung fortzusetzen, oder geben Sie eine der folgenden "
-    "Optionen ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung "
-    "ablehnen, \"99\" Zur\u00fcck zur vorherigen Anzeige";
+    "Optionen ein: \"1\"\u00a0Vereinbarung akzeptieren, "
+    "\"2\"\u00a0Vereinbarung ablehnen, \"99\"\u00a0Zur\u00fcck zur "
+    "vorherigen Anzeige";
 
 // ICU's default locale, the screen size and the option state, all set for
 // one test and put back afterwards; the dialog's answers and screens in
@@ -81,10 +85,10 @@ TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
       {"en_US", true, englishChoiceWithTerms},
       {"en_GB", false, englishChoice},
       {"de_DE", true,
-       germanContinue +
-           ", \"3\" Drucken, \"4\" Bedingungen von Drittanbietern lesen, "
-           "\"5\" English.\n"},
-      {"de", false, germanContinue + ", \"3\" Drucken, \"5\" English.\n"},
+       germanContinue + ", \"3\"\u00a0Drucken, \"4\"\u00a0Bedingungen von "
+                        "Drittanbietern lesen, \"5\"\u00a0English.\n"},
+      {"de", false,
+       germanContinue + ", \"3\"\u00a0Drucken, \"5\"\u00a0English.\n"},
   };
   writeLanguage("en", "Line");
   writeLanguage("de", "Zeile");
@@ -126,10 +130,54 @@ TEST_F(DialogTest, JapanesePromptKeepsItsFullStop) {
   AcceptanceDialog dialog(*context, streams);
   std::string prompt = utf8(dialog.buildChoicePrompt());
   const std::string ending =
-      "\u524d\u306e\u753b\u9762\u306b\u623b\u308b\u3002, \"3\" "
-      "\u5370\u5237, \"5\" English.\n";
+      "\u524d\u306e\u753b\u9762\u306b\u623b\u308b\u3002, \"3\"\u00a0"
+      "\u5370\u5237, \"5\"\u00a0English.\n";
   ASSERT_GE(prompt.size(), ending.size());
   EXPECT_EQ(ending, prompt.substr(prompt.size() - ending.size()));
+}
+
+// The locale a user of the language `code` of set 5 has.
+std::string userLocaleOf(const std::string& code) {
+  if (code == "in")
+    return "id_ID";
+  if (code == "zh")
+    return "zh_CN";
+  return code;
+}
+
+// A quoted number stays on the line of the words behind it: no prompt of a
+// translation, with the choices the dialog adds, ends a line with one, at
+// any width from a narrow terminal to a wide one. The English prompts are
+// worded and spaced as they always were.
+TEST_F(DialogTest, TranslatedPromptsKeepEveryQuotedNumberWithItsLabel) {
+  const std::regex quotedNumberAtTheEnd("\"[0-9]+\" *\n$");
+  writeLanguage("en", "Line");
+  writeTerms();
+  for (unsigned i = 0; i < getLanguageCount(5); ++i) {
+    const std::string code = getLanguageEntry(5, i)->code;
+    if (code == "en")
+      continue;
+    SCOPED_TRACE(code);
+    writeLanguage(code, "Line");
+    std::unique_ptr<LicenseContext> context =
+        makeContext(userLocaleOf(code).c_str());
+    ASSERT_STREQ(code.c_str(), context->getResource()->getLanguageCode());
+    AcceptanceDialog dialog(*context, streams);
+    const icu::UnicodeString prompts[] = {
+        dialog.buildChoicePrompt(),
+        context->getResource()->getAcceptMessage().unescape(),
+        context->getResource()->getConfirmDeclineMessage().unescape()};
+    for (const icu::UnicodeString& prompt : prompts) {
+      for (int width = 30; width <= 132; ++width) {
+        std::unique_ptr<LineList> lines =
+            breakText(context->getLocale(), prompt, width);
+        ASSERT_NE(nullptr, lines);
+        for (const icu::UnicodeString& line : *lines)
+          EXPECT_FALSE(std::regex_search(utf8(line), quotedNumberAtTheEnd))
+              << width << " columns: " << utf8(line);
+      }
+    }
+  }
 }
 
 TEST_F(DialogTest, EnglishRunHasNoOtherLanguage) {
@@ -157,7 +205,7 @@ TEST_F(DialogTest, RefusedSwitchShowsTheSameTextAgainFromTheStart) {
   EXPECT_EQ(2u, firstLines.size()) << output.str();
   EXPECT_STREQ("de", context->getLocale().getLanguage());
   // The label of "5" comes from the resource the context kept.
-  EXPECT_NE(std::string::npos, output.str().find("\"5\" Deutsch."));
+  EXPECT_NE(std::string::npos, output.str().find("\"5\"\u00a0Deutsch."));
 }
 
 // 12 rows leave 5 licence lines a screen under the English prompts. The
