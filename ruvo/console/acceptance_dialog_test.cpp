@@ -312,13 +312,13 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
     const char* line;
   } cases[] = {
       {"", false,
-       "ruvo: end of standard input: the licence agreement was not "
+       "ruvo: end of standard input: the license agreement was not "
        "accepted\n"},
       {"\n\n", false,
-       "ruvo: end of standard input: the licence agreement was not "
+       "ruvo: end of standard input: the license agreement was not "
        "accepted\n"},
       {"", true,
-       "ruvo: error reading standard input: read failed: the licence "
+       "ruvo: error reading standard input: read failed: the license "
        "agreement was not accepted\n"},
   };
   writeLanguage("en", "Line");
@@ -334,6 +334,88 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
     EXPECT_TRUE(dialog.inputEnded());
     EXPECT_EQ(c.line, errors.str()) << c.input;
     EXPECT_FALSE(pathExists(dir.file("status")));
+  }
+}
+
+// The line is the person's, in the language of the dialog; where the
+// answers came from no terminal it repeats how to answer at one.
+TEST_F(DialogTest, NoAnswerToBeReadIsSaidInTheLanguageOfTheDialog) {
+  writeLanguage("en", "Line");
+  writeLanguage("de", "Zeile");
+  const std::string german =
+      "ruvo: Ende der Standardeingabe: die Lizenzvereinbarung wurde nicht "
+      "akzeptiert";
+  for (bool bypass : {false, true}) {
+    std::unique_ptr<LicenseContext> context = makeContext("de_DE");
+    std::istringstream answers("");
+    std::ostringstream screens, errors;
+    DialogStreams dialogStreams = {answers, screens, errors};
+    dialogStreams.answersBypassTerminal = bypass;
+    AcceptanceDialog dialog(*context, dialogStreams);
+    EXPECT_EQ(3, dialog.run());
+    const std::string said = splitLines(errors.str()).back() + "\n";
+    EXPECT_EQ(
+        german + (bypass ? "; starten Sie ruvo mit </dev/tty, um am Terminal "
+                           "zu antworten\n"
+                         : "\n"),
+        said);
+  }
+}
+
+// Answers that bypass the terminal are said before the first screen. On a
+// terminal the line is broken to its width and the first screen is shorter
+// by its rows, so that the line stays in view with it; the screens after
+// it fill the window. In a log it is one line, and nothing is shorter.
+TEST_F(DialogTest, AnswersFromStandardInputAreSaidAboveAFirstScreenThatFits) {
+  writeLanguage("en", "Line", 40);
+  const std::string line =
+      "ruvo: the answers are read from standard input, not from the "
+      "terminal; run ruvo with </dev/tty to answer at the terminal";
+  const std::string broken =
+      "ruvo: the answers are read from standard input, not from the "
+      "terminal; run \nruvo with </dev/tty to answer at the terminal\n";
+  const struct {
+    bool bypass, outOnTerminal, errOnTerminal;
+    std::string said;
+    int firstScreenShorterBy;
+  } cases[] = {
+      {false, true, true, "", 0},
+      {true, true, true, broken, 2},
+      {true, false, true, broken, 0},
+      {true, true, false, line + "\n", 0},
+  };
+  setInputNonInteractive(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.bypass << c.outOnTerminal << c.errOnTerminal);
+    std::unique_ptr<LicenseContext> context = makeContext("en_US");
+    std::istringstream answers("\n\n1\n");
+    std::ostringstream screens, errors;
+    DialogStreams dialogStreams = {answers, screens, errors};
+    dialogStreams.outIsTerminal = c.outOnTerminal;
+    dialogStreams.errIsTerminal = c.errOnTerminal;
+    dialogStreams.answersBypassTerminal = c.bypass;
+    AcceptanceDialog dialog(*context, dialogStreams);
+    EXPECT_EQ(9, dialog.run());
+    EXPECT_EQ(c.said, errors.str());
+    // Each screen of 12 rows ends with the echo of the answer that
+    // followed it.
+    std::vector<std::string> rows = splitLines(screens.str());
+    std::vector<int> screenRows;
+    int count = 0;
+    for (const std::string& row : rows) {
+      ++count;
+      if (row.compare(0, 12, "[INPUT] ==> ") == 0) {
+        screenRows.push_back(count);
+        count = 0;
+      }
+    }
+    ASSERT_EQ(3u, screenRows.size()) << screens.str();
+    EXPECT_EQ(12 - c.firstScreenShorterBy, screenRows[0]) << screens.str();
+    EXPECT_EQ(12, screenRows[1]);
+    // The second screen goes on behind the last line of the first.
+    const int firstLines = 12 - c.firstScreenShorterBy - 7;
+    EXPECT_EQ("Line " + std::to_string(firstLines + 1), rows[screenRows[0]]);
   }
 }
 
@@ -354,7 +436,7 @@ TEST_F(DialogTest, OutputThatFailsEndsTheDialogBeforeAnAnswerIsRead) {
   // The answer is still unread: none was given to anything shown.
   EXPECT_EQ(0, answers.tellg());
   EXPECT_EQ(
-      "ruvo: error writing standard output: write failed: the licence "
+      "ruvo: error writing standard output: write failed: the license "
       "agreement was not accepted\n",
       errors.str());
 }

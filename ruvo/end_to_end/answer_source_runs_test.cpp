@@ -1,12 +1,12 @@
 // Whole runs of ruvo with its standard streams attached every way an
 // installer attaches them: the line that says the answers come from
-// standard input appears once, before the first screen, exactly when due.
+// standard input appears once, before the first screen, exactly when due,
+// and an input that ends repeats its advice.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "answer_source.h"
 #include "english_prompts.h"
 #include "ruvo_fixture.h"
 #include "test_support.h"
@@ -15,11 +15,14 @@ using namespace testing_support;
 
 namespace {
 
-// The warning as a terminal shows it, without its line feed.
-std::string warningOnTerminal() {
-  std::string line = answersFromInputLine;
-  return line.substr(0, line.size() - 1) + "\r\n";
-}
+// The warning as a log keeps it: one line.
+const std::string warningLine =
+    "ruvo: the answers are read from standard input, not from the terminal; "
+    "run ruvo with </dev/tty to answer at the terminal\n";
+// The warning as a terminal of 80 columns shows it: broken between words.
+const std::string warningOnTerminal =
+    "ruvo: the answers are read from standard input, not from the terminal; "
+    "run \r\nruvo with </dev/tty to answer at the terminal\r\n";
 
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -92,16 +95,21 @@ TEST(AnswerSource, WholeRunsWarnOnceBeforeTheFirstScreenExactlyWhenDue) {
 
     // Nothing else changes: the answers decline, or /dev/null ends them.
     EXPECT_EQ(3, run.exitCode) << run.screen;
-    const std::string endOfInput = c.input == Input::devNull
-                                       ? "ruvo: end of standard input: the "
-                                         "licence agreement was not accepted\n"
-                                       : "";
+    // /dev/null ends the answers at once; where the person was told that
+    // they come from standard input, the advice is repeated.
+    std::string endOfInput;
+    if (c.input == Input::devNull)
+      endOfInput = std::string(
+                       "ruvo: end of standard input: the license "
+                       "agreement was not accepted") +
+                   (c.warned ? "; run ruvo with </dev/tty to answer at the "
+                               "terminal\n"
+                             : "\n");
     if (c.errorOnTerminal) {
-      EXPECT_EQ(c.warned ? 1u : 0u,
-                occurrences(run.screen, warningOnTerminal()))
+      EXPECT_EQ(c.warned ? 1u : 0u, occurrences(run.screen, warningOnTerminal))
           << run.screen;
     } else {
-      EXPECT_EQ((c.warned ? answersFromInputLine : "") + endOfInput,
+      EXPECT_EQ((c.warned ? warningLine : "") + endOfInput,
                 readFile(dir.file("err")));
     }
     const std::string screens =
@@ -110,7 +118,7 @@ TEST(AnswerSource, WholeRunsWarnOnceBeforeTheFirstScreenExactlyWhenDue) {
     EXPECT_NE(std::string::npos, firstScreen) << screens;
     // Both on the terminal: the warning comes before the first screen.
     if (c.warned && c.outputOnTerminal && c.errorOnTerminal) {
-      EXPECT_LT(run.screen.find(warningOnTerminal()), firstScreen);
+      EXPECT_LT(run.screen.find(warningOnTerminal), firstScreen);
     }
   }
 }
