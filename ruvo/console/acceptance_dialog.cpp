@@ -303,7 +303,7 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(Answer answer,
     case Answer::print:
       // The screen went out whole before the answer was read, so the print
       // command's own output cannot overtake it.
-      if (!printLicense(context)) {
+      if (!printLicense(context, errors)) {
         writePrinterError();
         debugLine("Error printing LA");
       }
