@@ -52,7 +52,7 @@ int AcceptanceDialog::run() {
     DialogTexts texts;
     if (!loadTexts(texts)) {
       if (texts.failure() == resultBreakFailed)
-        sayBreakFailed(texts.unbroken());
+        sayBreakFailed(texts.unbroken(), texts.breakReason());
       return texts.failure();
     }
     switch (showScreens(texts, result)) {
@@ -61,7 +61,7 @@ int AcceptanceDialog::run() {
       case Next::answersStopped:
         return sayNotAccepted();
       case Next::breakFailed:
-        sayBreakFailed(texts.unbroken());
+        sayBreakFailed(texts.unbroken(), texts.breakReason());
         return resultBreakFailed;
       default:
         return result;
@@ -135,10 +135,11 @@ int AcceptanceDialog::sayNotAccepted() {
   return resultDeclined;
 }
 
-void AcceptanceDialog::sayBreakFailed(const std::string& text) {
+void AcceptanceDialog::sayBreakFailed(const std::string& text,
+                                      const std::string& reason) {
   errors << "ruvo: cannot break the " << text
          << " into display lines for the locale "
-         << context.getLocale().getName()
+         << context.getLocale().getName() << ": " << reason
          << "; the licence agreement cannot be shown" << std::endl;
 }
 

@@ -161,8 +161,9 @@ class AcceptanceDialog {
   /// the rows at 80 columns where it still fits the window so.
   PersonNotice windowTooSmallNotice(const DialogTexts& texts,
                                     int promptHeight) const;
-  /// Says on the error stream that `text` could not be broken (23).
-  void sayBreakFailed(const std::string& text);
+  /// Says on the error stream that `text` could not be broken, and why
+  /// (23).
+  void sayBreakFailed(const std::string& text, const std::string& reason);
   /// Says on the error stream, in the language of the dialog, why no
   /// answer was taken: 3.
   int sayNotAccepted();
