@@ -131,7 +131,11 @@ int AcceptanceDialog::sayNotAccepted() {
   // script, and the person is told again how to answer.
   const bool advise =
       cause == PersonLines::Cause::endOfInput && answersBypassTerminal;
-  errors << personLines().notAccepted(cause, reason, advise) << std::endl;
+  errors << noticeFor(context.getLocale(),
+                      personLines().notAccepted(cause, reason, advise),
+                      terminalWidth, errorsOnTerminal)
+                .text
+         << std::flush;
   return resultDeclined;
 }
 

@@ -164,8 +164,8 @@ class AcceptanceDialog {
   /// Says on the error stream that `text` could not be broken, and why
   /// (23).
   void sayBreakFailed(const std::string& text, const std::string& reason);
-  /// Says on the error stream, in the language of the dialog, why no
-  /// answer was taken: 3.
+  /// Says on the error stream, in the language of the dialog (broken to
+  /// the window's width on a terminal), why no answer was taken: 3.
   int sayNotAccepted();
 
   LicenseContext& context;
