@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +136,19 @@ TEST_F(DialogTest, JapanesePromptKeepsItsFullStop) {
   EXPECT_EQ(ending, prompt.substr(prompt.size() - ending.size()));
 }
 
+// True when `line` ends with a quoted number, blanks and its line feed
+// aside.
+bool endsWithQuotedNumber(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+    line.pop_back();
+  if (line.size() < 3 || line.back() != '"')
+    return false;
+  size_t at = line.size() - 1;
+  while (at > 0 && isdigit(static_cast<unsigned char>(line[at - 1])))
+    --at;
+  return at < line.size() - 1 && at >= 2 && line[at - 1] == '"';
+}
+
 // The locale a user of the language `code` of set 5 has.
 std::string userLocaleOf(const std::string& code) {
   if (code == "in")
@@ -150,7 +163,8 @@ std::string userLocaleOf(const std::string& code) {
 // any width from a narrow terminal to a wide one. The English prompts are
 // worded and spaced as they always were.
 TEST_F(DialogTest, TranslatedPromptsKeepEveryQuotedNumberWithItsLabel) {
-  const std::regex quotedNumberAtTheEnd("\"[0-9]+\" *\n$");
+  ASSERT_TRUE(endsWithQuotedNumber("Enter \"99\" \n"));
+  ASSERT_FALSE(endsWithQuotedNumber("Enter \"99\" to go back\n"));
   writeLanguage("en", "Line");
   writeTerms();
   for (unsigned i = 0; i < getLanguageCount(5); ++i) {
@@ -173,7 +187,7 @@ TEST_F(DialogTest, TranslatedPromptsKeepEveryQuotedNumberWithItsLabel) {
             breakText(context->getLocale(), prompt, width);
         ASSERT_NE(nullptr, lines);
         for (const icu::UnicodeString& line : *lines)
-          EXPECT_FALSE(std::regex_search(utf8(line), quotedNumberAtTheEnd))
+          EXPECT_FALSE(endsWithQuotedNumber(utf8(line)))
               << width << " columns: " << utf8(line);
       }
     }

@@ -6,8 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,6 +290,26 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(info.param.rows);
     });
 
+// True when `text` is `pattern`, where each # of the pattern stands for a
+// number.
+bool matchesWithNumbers(const std::string& text, const std::string& pattern) {
+  size_t at = 0;
+  for (char p : pattern) {
+    if (p != '#') {
+      if (at >= text.size() || text[at] != p)
+        return false;
+      ++at;
+      continue;
+    }
+    const size_t start = at;
+    while (at < text.size() && isdigit(static_cast<unsigned char>(text[at])))
+      ++at;
+    if (at == start)
+      return false;
+  }
+  return at == text.size();
+}
+
 struct TooSmallWindow {
   const char* language;  // for the test's name
   const char* lang;
@@ -330,7 +350,7 @@ TEST_P(TooSmallWindowLine, IsWhollyInViewBeforeTheScreenItIsAbout) {
     EXPECT_NE("", rows[row]) << "row " << row;
     joined += (joined.empty() ? "" : " ") + rows[row];
   }
-  EXPECT_TRUE(std::regex_match(joined, std::regex(terminal.line))) << joined;
+  EXPECT_TRUE(matchesWithNumbers(joined, terminal.line)) << joined;
   // The dialog waits on the row below the line, which is in the window.
   EXPECT_LT(cursor, terminal.rows);
   EXPECT_EQ("", rows[cursor]);
@@ -346,17 +366,17 @@ INSTANTIATE_TEST_SUITE_P(
     EnglishGerman, TooSmallWindowLine,
     ::testing::Values(
         TooSmallWindow{"English", "C.UTF-8", 20, 5, false,
-                       "ruvo: window too small: needs [0-9]+ rows at 20 "
-                       "columns, or [0-9]+ at 80"},
+                       "ruvo: window too small: needs # rows at 20 columns, "
+                       "or # at 80"},
         TooSmallWindow{"English", "C.UTF-8", 40, 8, true,
-                       "ruvo: window too small: needs [0-9]+ rows at 40 "
-                       "columns, or [0-9]+ at 80"},
+                       "ruvo: window too small: needs # rows at 40 columns, "
+                       "or # at 80"},
         TooSmallWindow{"German", "de_DE.UTF-8", 20, 5, false,
-                       "ruvo: Fenster zu klein: braucht [0-9]+ Zeilen bei "
-                       "20 Spalten"},
+                       "ruvo: Fenster zu klein: braucht # Zeilen bei 20 "
+                       "Spalten"},
         TooSmallWindow{"German", "de_DE.UTF-8", 40, 10, true,
-                       "ruvo: Fenster zu klein: braucht [0-9]+ Zeilen bei "
-                       "40 Spalten oder [0-9]+ bei 80"}),
+                       "ruvo: Fenster zu klein: braucht # Zeilen bei 40 "
+                       "Spalten oder # bei 80"}),
     [](const ::testing::TestParamInfo<TooSmallWindow>& info) {
       return std::string(info.param.language) + "_" +
              std::to_string(info.param.columns) + "x" +
