@@ -45,11 +45,14 @@ awk '/^<!-- medium example: installer -->$/ { found = 1; next }
 awk '$0 == ".\\\" medium example: installer" { found = 1; next }
      found && $0 == ".EX" { inside = 1; next }
      inside && $0 == ".EE" { exit }
-     inside { print }' "$page" | sed -e 's/\\-/-/g' >"$work/page-example"
+     inside { print }' "$page" >"$work/page-source"
+# The roff escapes of the example: \- a minus, \e a backslash.
+sed -e 's/\\-/-/g' -e 's/\\e/\\/g' "$work/page-source" >"$work/page-example"
 [ -s "$work/readme-example" ] || fail "the README has no medium example"
 cmp -s "$work/readme-example" "$work/page-example" ||
   fail "the medium example of the README and of ruvo(1) differ:"$'\n'"$(diff "$work/readme-example" "$work/page-example")"
-grep -q '\\' "$work/page-example" && fail "an unknown roff escape in the example"
+sed -e 's/\\[-e]//g' "$work/page-source" | grep -q '\\' &&
+  fail "an unknown roff escape in the example"
 cp "$work/readme-example" "$media/install.sh"
 
 # installer CASE INPUT STATUS REGEX [TARGET]: runs install.sh under sh -e
