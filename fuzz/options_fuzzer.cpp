@@ -42,7 +42,8 @@ const char* const optionsWithValue[] = {
 // begin with '-'.
 const char* const optionsWithFile[] = {"-debug", "-debugBreakText"};
 // The options that stand alone.
-const char* const switches[] = {"-show_exit_code", "-version"};
+const char* const switches[] = {"-show_exit_code", "-version",
+                                "-ask_if_changed"};
 
 // An argument that no option table holds.
 const char* const unknownOption = "-no_such_option";
