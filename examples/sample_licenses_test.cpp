@@ -455,3 +455,62 @@ TEST(SampleLicenseSet, EnglishAgreementHasAtLeast2000Words) {
 }
 
 }  // namespace
+
+// The words a translation shares with the dialog are the dialog's. The
+// Simplified Chinese dialog names the Program 本程序, and so does its
+// agreement, wherever the word means the Program: bare 程序 is left to the
+// other programs (the supporting programs, a computer program, scheduler
+// and agent programs, program developers) and to the agreement's name and
+// the labels of the licence information.
+TEST(SampleLicenseSet, ChineseTextsNameTheProgramAsTheDialogDoes) {
+  const std::string program = "\xE7\xA8\x8B\xE5\xBA\x8F";  // 程序
+  const std::vector<std::string> otherPrograms = {
+      "\xE6\x9C\xAC",                          // 本 (the Program itself)
+      "\xE6\x94\xAF\xE6\x8C\x81",              // 支持 (supporting)
+      "\xE8\xAE\xA1\xE7\xAE\x97\xE6\x9C\xBA",  // 计算机 (computer)
+      "\xE8\xB0\x83\xE5\xBA\xA6",              // 调度 (scheduler)
+      "\xE5\x8D\x95\xE7\x8B\xAC",              // 单独 (separate)
+      "\xE5\xBA\x94\xE7\x94\xA8",              // 应用 (application)
+      "\xE4\xBB\xA3\xE7\x90\x86",              // 代理 (agent)
+      "\xE5\xA4\x8D\xE7\x94\xA8",              // 复用 (multiplexing)
+      "\xE7\x9B\xB8\xE5\xBD\x93\xE7\x9A\x84",  // 相当的 (equivalent)
+      "\xE4\xB8\x8B\xE5\x88\x97",              // 下列 (the following)
+  };
+  const std::vector<std::string> namesAndLabels = {
+      "\xE8\xAE\xB8\xE5\x8F\xAF\xE5\x8D\x8F\xE8\xAE\xAE",  // 许可协议
+      "\xE5\xBC\x80\xE5\x8F\x91\xE5\x95\x86",              // 开发商
+      "\xE5\x90\x8D\xE7\xA7\xB0",                          // 名称
+      "\xE7\xBC\x96\xE5\x8F\xB7",                          // 编号
+      "\xE7\xBB\x84\xE6\x88\x90\xE9\x83\xA8\xE5\x88\x86",  // 组成部分
+  };
+  for (const char* name : {"LA_zh", "LI_zh"}) {
+    const std::string text = testing_support::readFile(sourcePath(name));
+    ASSERT_NE(std::string::npos, text.find(program)) << name;
+    for (size_t at = text.find(program); at != std::string::npos;
+         at = text.find(program, at + program.size())) {
+      const std::string before = text.substr(0, at);
+      const std::string after = text.substr(at + program.size());
+      const bool other = std::any_of(
+          otherPrograms.begin(), otherPrograms.end(), [&](const auto& word) {
+            return before.size() >= word.size() &&
+                   before.compare(before.size() - word.size(), word.size(),
+                                  word) == 0;
+          });
+      const bool label = std::any_of(
+          namesAndLabels.begin(), namesAndLabels.end(), [&](const auto& word) {
+            return after.compare(0, word.size(), word) == 0;
+          });
+      EXPECT_TRUE(other || label)
+          << name << ": "
+          << text.substr(at >= 12 ? at - 12 : 0, program.size() + 24);
+    }
+  }
+}
+
+// A dash joins the number of a part of the Lithuanian agreement to its
+// title as it does everywhere else in it: an en dash, never a hyphen.
+TEST(SampleLicenseSet, LithuanianAgreementWritesOneDash) {
+  const std::string text = testing_support::readFile(sourcePath("LA_lt"));
+  EXPECT_EQ(std::string::npos, text.find(" - ")) << "a hyphen between blanks";
+  EXPECT_NE(std::string::npos, text.find("DALIS \xE2\x80\x93 "));
+}

@@ -43,10 +43,17 @@ const char* const optionsWithValue[] = {
 // begin with '-'.
 const char* const optionsWithFile[] = {"-debug", "-debugBreakText"};
 // The options that stand alone.
-const char* const switches[] = {"-show_exit_code", "-version", "-check"};
+const char* const switches[] = {"-show_exit_code", "-version", "-check",
+                                "-ask_if_changed"};
 // The options that only a run uses, which a check does not take.
-const char* const runOnlyOptions[] = {
-    "-s", "-m", "-t", "-setlang", "-cmdlog", "-dimout", "-show_exit_code"};
+const char* const runOnlyOptions[] = {"-s",
+                                      "-m",
+                                      "-t",
+                                      "-setlang",
+                                      "-cmdlog",
+                                      "-dimout",
+                                      "-show_exit_code",
+                                      "-ask_if_changed"};
 
 // An argument that no option table holds.
 const char* const unknownOption = "-no_such_option";

@@ -261,10 +261,10 @@ done
 check_readme
 
 accepted=root/tmp/qz-status/license/status.dat
-run_case interactive-run --input '1\n' --records "$accepted" \
+run_case interactive-run --tty --input '1\n' --records "$accepted" \
   --says 'VENROTH PROGRAM LICENSE AGREEMENT' --says 'went on'
 # Run again: the acceptance is found, and the status is 9 without input.
-run_case interactive-run --again --records "$accepted" --says 'went on'
+run_case interactive-run --again --tty --records "$accepted" --says 'went on'
 run_case preset --records root/opt/quazel/status/license/status.dat \
   --says 'notices\.txt' --says 'went on'
 # The text of the agreement, the information and the terms of other
@@ -283,22 +283,26 @@ run_case read-as-text --says 'went on'
 check_read_as_text en
 run_case read-as-text --edit 's/LA_en LI_en/LA_de LI_de/' --says 'went on'
 check_read_as_text de
-run_case group-install --input '1\n' \
+run_case group-install --tty --input '1\n' \
   --records root/shared/quazel/master/status.dat --says 'went on'
-run_case group-install --again --records root/shared/quazel/master/status.dat \
-  --says 'went on'
+run_case group-install --again --tty \
+  --records root/shared/quazel/master/status.dat --says 'went on'
 run_case unattended-test --records root/tmp/qz-answers --says '\[INPUT\] ==> 1'
 
-# The installer script: every branch of its case.
-run_case wiring --input '1\n' --records target/status/license/status.dat \
+# The installer script: every branch of its case, with the answers typed
+# on the terminal, and started through a pipe as `cat install.sh | sh`.
+not_accepted='Licence not accepted \(declined, or no answer could be read\)'
+run_case wiring --tty --input '1\n' --records target/status/license/status.dat \
   --says 'went on'
-run_case wiring --input '2\n2\n' --status 1 --records-nothing \
-  --says 'Licence declined'
-run_case wiring --input '' --status 1 --records-nothing \
-  --says 'Licence declined'
-run_case wiring --no-licence --status 2 --records-nothing \
+run_case wiring --tty --stdin-script --input '1\n' \
+  --records target/status/license/status.dat --says 'went on'
+run_case wiring --tty --input '2\n2\n' --status 1 --records-nothing \
+  --says "$not_accepted" --lacks '^ruvo: '
+run_case wiring --tty --input '' --status 1 --records-nothing \
+  --says "$not_accepted" --says 'ruvo: end of standard input'
+run_case wiring --tty --no-licence --status 2 --records-nothing \
   --says 'Licence files missing on the medium'
-run_case wiring --blocked-status --status 2 --records-nothing \
+run_case wiring --tty --blocked-status --status 2 --records-nothing \
   --says 'Cannot write to .*/target/status \(ruvo status 20\)'
 
 # An upgrade: accepted at the terminal, then found again for the same
@@ -335,17 +339,18 @@ run_case postinst --args configure --tty --input '1\n' --records "$recorded" \
 run_case postinst --args configure --again
 run_case postinst --args configure --again --tty \
   --env DEBIAN_FRONTEND=noninteractive --lacks "$dialog"
+postinst_not_accepted='quazel: licence not accepted \(declined, or no answer'
 run_case postinst --args configure --tty --input '2\n2\n' --status 1 \
-  --records-nothing --says 'quazel: licence declined' \
-  --lacks 'not shown without a terminal|no answer could be read'
+  --records-nothing --says "$postinst_not_accepted" \
+  --lacks 'not shown without a terminal|^ruvo: '
 run_case postinst --args configure --tty --input '' --status 1 \
   --records-nothing --says 'ruvo: end of standard input' \
-  --says 'quazel: no answer could be read at the terminal' \
-  --lacks 'licence declined|not shown without a terminal'
+  --says "$postinst_not_accepted" --lacks 'not shown without a terminal'
 run_case postinst --args configure --status 1 --records-nothing \
   --says 'not shown without a terminal or under DEBIAN_FRONTEND' \
   --says 'iconv -f UTF-16 -t UTF-8 .*/usr/share/quazel/license/LI_en$' \
-  --says 'QUAZEL_ACCEPT_LICENSE=yes' --lacks 'licence declined|^ruvo: '
+  --says 'QUAZEL_ACCEPT_LICENSE=yes' \
+  --lacks 'could be read|^ruvo: '
 run_case postinst --args configure --tty --input '1\n' \
   --env DEBIAN_FRONTEND=noninteractive --status 1 --records-nothing \
   --says 'not shown without a terminal or under DEBIAN_FRONTEND' \

@@ -5,8 +5,9 @@
 # a machine where no library ruvo was built with is installed:
 #   check_empty_root.sh RUVO LICENSES [BUSYBOX]
 # -t 5; a dialog answered through a pipe in English, Japanese and German,
-# each as the same run outside the root shows it, with a print; and a run on
-# a pseudo-terminal. Exits 77 (a skip) with a plain message when the root
+# each as the same run outside the root shows it, with a print; a run on
+# a pseudo-terminal; and a print in the root without lp, then without a
+# shell, which says why in one line. Exits 77 (a skip) with a plain message when the root
 # cannot be entered: neither root nor allowed to make a user namespace.
 source "$(dirname "${BASH_SOURCE[0]}")/../testing/check_prologue.sh"
 
@@ -100,4 +101,25 @@ printf '1\n' | env -i PATH=/bin LANG=ja_JP.UTF-8 "$(command -v script)" -qec \
   fail "the run on a terminal measured $(cat "$root/dim" 2>/dev/null), not 24 80"
 [ -f "$root/status-pty/license/status.dat" ] ||
   fail "the run on a terminal recorded no acceptance"
-finish "ruvo runs in an empty root: -t 5, the dialog in three languages with a print, a terminal"
+# A print where the root has no print command, then no shell either: the
+# dialog shows the printer error message and goes on, and standard error
+# says why in one line.
+rm "$root/bin/lp"
+for bare in "no print command" "no shell"; do
+  if [ "$bare" = "no shell" ]; then
+    rm "$root/bin/sh"
+    expected="ruvo: cannot print: /bin/sh cannot be run: No such file or directory"
+  else
+    expected="ruvo: cannot print: neither lp nor lpr was found"
+  fi
+  rc=0
+  printf '3\n1\n' | env -i PATH=/bin LANG=C.UTF-8 \
+    "${enter[@]}" "$root" /ruvo -l /licenses -s "/status-${bare// /-}" \
+    >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" -eq 9 ] || fail "a print with $bare: the dialog ended with $rc"
+  [ "$(cat "$work/err")" = "$expected" ] ||
+    fail "a print with $bare says \"$(cat "$work/err")\", not \"$expected\""
+  grep -q 'A printer error occurred' "$work/out" ||
+    fail "a print with $bare shows no printer error message"
+done
+finish "ruvo runs in an empty root: -t 5, the dialog in three languages with a print, a terminal, a print that fails"

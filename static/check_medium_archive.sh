@@ -45,20 +45,29 @@ awk '/^<!-- medium example: installer -->$/ { found = 1; next }
 awk '$0 == ".\\\" medium example: installer" { found = 1; next }
      found && $0 == ".EX" { inside = 1; next }
      inside && $0 == ".EE" { exit }
-     inside { print }' "$page" | sed -e 's/\\-/-/g' >"$work/page-example"
+     inside { print }' "$page" >"$work/page-source"
+# The roff escapes of the example: \- a minus, \e a backslash.
+sed -e 's/\\-/-/g' -e 's/\\e/\\/g' "$work/page-source" >"$work/page-example"
 [ -s "$work/readme-example" ] || fail "the README has no medium example"
 cmp -s "$work/readme-example" "$work/page-example" ||
   fail "the medium example of the README and of ruvo(1) differ:"$'\n'"$(diff "$work/readme-example" "$work/page-example")"
-grep -q '\\' "$work/page-example" && fail "an unknown roff escape in the example"
+sed -e 's/\\[-e]//g' "$work/page-source" | grep -q '\\' &&
+  fail "an unknown roff escape in the example"
 cp "$work/readme-example" "$media/install.sh"
 
-# installer CASE INPUT STATUS REGEX [TARGET]: runs install.sh under sh -e.
+# installer CASE INPUT STATUS REGEX [TARGET]: runs install.sh under sh -e
+# on a terminal of its own (setsid, script), where INPUT is typed: the
+# installer gives ruvo the terminal with </dev/tty.
+need script util-linux
+need setsid util-linux
 installer() {
   local what=$1 input=$2 status=$3 says=$4 target=${5-$work/$1}
-  local code=0
-  printf "$input" | env -i PATH=/usr/bin:/bin LANG=C.UTF-8 \
-    sh -e "$media/install.sh" ${target:+"$target"} >"$work/out" 2>&1 ||
-    code=$?
+  local code=0 command
+  command="sh -e $(printf '%q' "$media/install.sh")"
+  [ -z "$target" ] || command+=" $(printf '%q' "$target")"
+  printf "$input" | timeout 60 setsid -w env -i PATH=/usr/bin:/bin \
+    LANG=C.UTF-8 COLUMNS=80 LINES=24 script -qec "$command" /dev/null \
+    >"$work/out" 2>&1 || code=$?
   [ "$code" -eq "$status" ] ||
     fail "$what: status $code, expected $status:"$'\n'"$(tail -n 5 "$work/out")"
   grep -Eq -- "$says" "$work/out" ||
@@ -66,8 +75,11 @@ installer() {
 }
 installer accept '1\n' 0 "Installing into $work/accept"
 [ -f "$work/accept/status/license/status.dat" ] || fail "accept: nothing recorded"
-installer decline '2\n2\n' 1 'Licence declined'
-installer end-of-input '' 1 'Licence declined'
+installer decline '2\n2\n' 1 \
+  'Licence not accepted \(declined, or no answer could be read\)'
+installer end-of-input '' 1 'ruvo: end of standard input'
+grep -q 'Licence not accepted (declined, or no answer could be read)' \
+  "$work/out" || fail "end-of-input: the installer does not say not accepted"
 [ -e "$work/decline/status/license/status.dat" ] && fail "decline: recorded"
 mv "$media/licenses" "$work/licenses-away"
 installer missing-licences '' 2 'ruvo failed with status 11'

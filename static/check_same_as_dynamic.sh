@@ -4,8 +4,8 @@
 #   check_same_as_dynamic.sh DYNAMIC_RUVO STATIC_RUVO LICENSES
 # Standard output, standard error, the exit code, the trace of the breaking,
 # the answer log, the print file handed to lp, and the record (status.dat
-# but for its date line, the trail but for its times, and every copy), in
-# every language and in locales
+# but for its date line, the acceptance trail but for the times of its
+# lines, and every copy), in every language and in locales
 # whose language or codepage ICU works out; also on a licence set whose
 # agreement mixes the scripts that line breaking treats apart (Thai, Lao,
 # Khmer and Burmese by dictionary, ideographs, Hangul, right-to-left,
@@ -68,8 +68,10 @@ run_one() {
   if [ -d "$work/status/license" ]; then
     cp -r "$work/status/license" "$out/record"
     sed -i '1s/^#.*/#DATE/' "$out/record/status.dat"
-    [ -f "$out/record/history.jsonl" ] &&
+    # The acceptance trail stamps each line with the time of its run.
+    if [ -f "$out/record/history.jsonl" ]; then
       sed -i 's/^{"time":"[^"]*"/{"time":"TIME"/' "$out/record/history.jsonl"
+    fi
   fi
   # The print file's name carries the process id.
   sed -i 's/ruvodoc_[0-9]*_/ruvodoc_PID_/g' "$out/stdout" "$out/stderr"

@@ -508,6 +508,60 @@ int columnsOf(const std::string& line) {
   return columns;
 }
 
+std::vector<std::string> visibleRows(const std::string& output, int rows,
+                                     int columns) {
+  // Every row ever written, a character (all its bytes) a cell, as the
+  // window's scrollback keeps them; a full row wraps only when the next
+  // character comes, as a terminal's pending wrap does.
+  std::vector<std::vector<std::string>> all(1);
+  size_t cursor = 0;
+  int column = 0;
+  auto nextRow = [&] {
+    ++cursor;
+    if (cursor == all.size())
+      all.emplace_back();
+  };
+  for (size_t i = 0; i < output.size();) {
+    const unsigned char c = static_cast<unsigned char>(output[i]);
+    if (c == '\r' || c == '\n' || c < 0x20) {
+      if (c == '\r')
+        column = 0;
+      else if (c == '\n')
+        nextRow();
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < output.size() &&
+           (static_cast<unsigned char>(output[end]) & 0xC0) == 0x80)
+      ++end;
+    if (column == columns) {
+      column = 0;
+      nextRow();
+    }
+    std::vector<std::string>& row = all[cursor];
+    if (row.size() <= static_cast<size_t>(column))
+      row.resize(column + 1, " ");
+    row[column++] = output.substr(i, end - i);
+    i = end;
+  }
+  // The window: the rows from the top while they fit, then the last ones
+  // with the cursor's at the bottom.
+  const size_t shown = std::min(all.size(), static_cast<size_t>(rows));
+  const size_t first = std::max(cursor + 1, shown) - shown;
+  std::vector<std::string> window;
+  for (size_t i = first; i < first + shown; ++i) {
+    std::string row;
+    for (const std::string& cell : all[i])
+      row += cell;
+    while (!row.empty() && row.back() == ' ')
+      row.pop_back();
+    window.push_back(row);
+  }
+  window.resize(rows);
+  return window;
+}
+
 std::string numberedLines(const std::string& word, int from, int to) {
   std::string text;
   for (int i = from; i <= to; ++i)

@@ -185,6 +185,14 @@ std::vector<std::string> textRows(const std::vector<std::string>& rows);
 /// Columns of a line of Latin text in UTF-8: one per character.
 int columnsOf(const std::string& line);
 
+/// The `rows` rows of a window `columns` wide that has taken in `output`
+/// (what a terminal received: text of one column a character, CR and LF,
+/// rows wrapped at the window's edge as a terminal wraps them, the window
+/// scrolling up once the cursor passes its bottom), each without its
+/// blanks at the end.
+std::vector<std::string> visibleRows(const std::string& output, int rows,
+                                     int columns);
+
 /// Lines "<word> 01" to "<word> <to>" (numbers of at least two digits),
 /// each ending with a line feed.
 std::string numberedLines(const std::string& word, int from, int to);

@@ -9,6 +9,7 @@
 #include "diagnostics.h"
 #include "leading_number.h"
 #include "license_context.h"
+#include "person_lines.h"
 #include "printing.h"
 #include "result_codes.h"
 #include "screen_composition.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-// The width the line about a terminal too small also names, when the
-// terminal is narrower: a wider window needs fewer rows.
+// The width the line about a window too small also names, when the window
+// is narrower: a wider window needs fewer rows.
 const int usualWidth = 80;
 
 }  // namespace
@@ -32,6 +33,9 @@ AcceptanceDialog::AcceptanceDialog(LicenseContext& context,
       englishLocale(icu::Locale::getEnglish()),
       currentLocale(&userLocale),
       errors(streams.err),
+      errorsOnTerminal(streams.errIsTerminal),
+      screensOnTerminal(streams.outIsTerminal),
+      answersBypassTerminal(streams.answersBypassTerminal),
       output(streams.out, streams.outClosed),
       answers(streams.in, output) {
   // Only the language counts: English of any country has no other language.
@@ -41,12 +45,13 @@ AcceptanceDialog::AcceptanceDialog(LicenseContext& context,
 }
 
 int AcceptanceDialog::run() {
+  sayWhereTheAnswersComeFrom();
   int result = resultDeclined;
   for (;;) {
     DialogTexts texts;
     if (!loadTexts(texts)) {
       if (texts.failure() == resultBreakFailed)
-        sayBreakFailed(texts.unbroken());
+        sayBreakFailed(texts.unbroken(), texts.breakReason());
       return texts.failure();
     }
     switch (showScreens(texts, result)) {
@@ -55,7 +60,7 @@ int AcceptanceDialog::run() {
       case Next::answersStopped:
         return sayNotAccepted();
       case Next::breakFailed:
-        sayBreakFailed(texts.unbroken());
+        sayBreakFailed(texts.unbroken(), texts.breakReason());
         return resultBreakFailed;
       default:
         return result;
@@ -85,6 +90,25 @@ bool AcceptanceDialog::loadTexts(DialogTexts& texts) {
                           confirm);
 }
 
+const PersonLines& AcceptanceDialog::personLines() const {
+  return PersonLines::of(context.getResource()->getLanguageCode());
+}
+
+void AcceptanceDialog::sayWhereTheAnswersComeFrom() {
+  // An installer started as `curl ... | bash` hands its own script to the
+  // dialog, and its lines become answers the person never gave; this line
+  // is all the person sees of it, so the first screen must not push it out
+  // of the window.
+  if (!answersBypassTerminal)
+    return;
+  const PersonNotice notice =
+      noticeFor(context.getLocale(), personLines().answersFromInput(),
+                terminalWidth, errorsOnTerminal);
+  errors << notice.text << std::flush;
+  if (screensOnTerminal && errorsOnTerminal)
+    rowsAboveScreen = notice.rows;
+}
+
 int AcceptanceDialog::sayNotAccepted() {
   // An installer that started us without a terminal must get an answer
   // instead of an endless run of prompts, and its log must tell that answer
@@ -93,15 +117,32 @@ int AcceptanceDialog::sayNotAccepted() {
   const bool shown = !output.failed();
   debugLine(shown ? "No answer can be read, the license is not accepted"
                   : "The license could not be shown, it is not accepted");
-  errors << "ruvo: " << (shown ? answers.endCause() : output.failure())
-         << ": the licence agreement was not accepted" << std::endl;
+  PersonLines::Cause cause = PersonLines::Cause::endOfInput;
+  std::string reason;
+  if (!shown) {
+    cause = PersonLines::Cause::writeError;
+    reason = output.failureReason();
+  } else if (answers.readFailed()) {
+    cause = PersonLines::Cause::readError;
+    reason = answers.endReason();
+  }
+  // The input that ended was no terminal: most likely an installer's own
+  // script, and the person is told again how to answer.
+  const bool advise =
+      cause == PersonLines::Cause::endOfInput && answersBypassTerminal;
+  errors << noticeFor(context.getLocale(),
+                      personLines().notAccepted(cause, reason, advise),
+                      terminalWidth, errorsOnTerminal)
+                .text
+         << std::flush;
   return resultDeclined;
 }
 
-void AcceptanceDialog::sayBreakFailed(const std::string& text) {
+void AcceptanceDialog::sayBreakFailed(const std::string& text,
+                                      const std::string& reason) {
   errors << "ruvo: cannot break the " << text
          << " into display lines for the locale "
-         << context.getLocale().getName()
+         << context.getLocale().getName() << ": " << reason
          << "; the licence agreement cannot be shown" << std::endl;
 }
 
@@ -115,6 +156,9 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(DialogTexts& texts,
     if (next == Next::showScreen) {
       if (!followWindow(texts, paging))
         return Next::breakFailed;
+      const Next afterLine = sayIfWindowTooSmall(texts, paging);
+      if (afterLine != Next::showScreen)
+        return afterLine;
       if (!findScreenLines(texts, paging)) {
         debugLine("Failed breakText for license text");
         return Next::breakFailed;
@@ -127,10 +171,14 @@ AcceptanceDialog::Next AcceptanceDialog::showScreens(DialogTexts& texts,
     screen.promptHeight = paging.promptHeight;
     // A screen is put together first and written in one piece, so that a
     // tall terminal's filler rows do not each cost a write of their own.
-    sayIfTerminalTooSmall(texts, paging, ScreenWritten::notYet);
     if (!output.deliver(composeScreen(screen, paging.layout)))
       return Next::answersStopped;
-    sayIfTerminalTooSmall(texts, paging, ScreenWritten::already);
+    // The line above the first screen has been seen with it; the screens
+    // after it fill the window.
+    if (rowsAboveScreen > 0 && screen.text) {
+      rowsAboveScreen = 0;
+      layOutScreens(texts, paging);
+    }
     char answer[answerBufferSize];
     answers.read(answer, sizeof answer);
     if (answers.stopped())
@@ -163,8 +211,9 @@ bool AcceptanceDialog::followWindow(DialogTexts& texts, Paging& paging) {
 
 void AcceptanceDialog::layOutScreens(const DialogTexts& texts, Paging& paging) {
   paging.promptHeight = texts.promptHeight();
-  paging.layout = layOutScreen(terminalHeight, paging.promptHeight,
-                               AnswerReader::echoedInPlace());
+  paging.layout =
+      layOutScreen(terminalHeight - rowsAboveScreen, paging.promptHeight,
+                   AnswerReader::echoedInPlace());
 }
 
 bool AcceptanceDialog::findScreenLines(DialogTexts& texts, Paging& paging) {
@@ -185,44 +234,50 @@ bool AcceptanceDialog::findScreenLines(DialogTexts& texts, Paging& paging) {
   return true;
 }
 
-void AcceptanceDialog::sayIfTerminalTooSmall(const DialogTexts& texts,
-                                             const Paging& paging,
-                                             ScreenWritten screenWritten) {
-  // Only a terminal the person can resize is worth the line: a size that
+AcceptanceDialog::Next AcceptanceDialog::sayIfWindowTooSmall(DialogTexts& texts,
+                                                             Paging& paging) {
+  // Only a window the person can resize is worth the line: a size that
   // COLUMNS and LINES set is the installer's choice.
-  if (!followsWindow() || terminalTooSmallSaid ||
+  if (!followsWindow() || windowTooSmallSaid ||
       terminalHeight >= smallestScreenHeight(paging.promptHeight))
-    return;
-  // Where it is seen: ahead of a screen that still fits the terminal, which
-  // it must not push off the top; behind one taller than the terminal, whose
-  // top is gone anyway, right above the answer.
-  const int screenRows = paging.layout.textRows + paging.layout.gapRows +
-                         paging.promptHeight +
-                         (paging.layout.answerOnPromptRow ? 0 : 1);
-  const bool taller = screenRows > terminalHeight;
-  if ((screenWritten == ScreenWritten::already) != taller)
-    return;
-  terminalTooSmallSaid = true;
-  sayTerminalTooSmall(texts, paging.promptHeight);
+    return Next::showScreen;
+  windowTooSmallSaid = true;
+  errors << windowTooSmallNotice(texts, paging.promptHeight).text << std::flush;
+  // A screen taller than the window would push the line out of it at once.
+  // So the person reads it first, and can enlarge the window before
+  // pressing Enter; answers from a pipe are not the person's to wait for.
+  if (!errorsOnTerminal || !AnswerReader::echoedInPlace())
+    return Next::showScreen;
+  char answer[answerBufferSize];
+  answers.read(answer, sizeof answer);
+  if (answers.stopped())
+    return Next::answersStopped;
+  return followWindow(texts, paging) ? Next::showScreen : Next::breakFailed;
 }
 
-void AcceptanceDialog::sayTerminalTooSmall(const DialogTexts& texts,
-                                           int promptHeight) {
-  // Short, so that a narrow terminal shows it on few rows.
-  std::ostringstream line;
-  line << "ruvo: the terminal is too small: the dialog needs "
-       << smallestScreenHeight(promptHeight) << " rows at " << terminalWidth
-       << " columns";
+PersonNotice AcceptanceDialog::windowTooSmallNotice(const DialogTexts& texts,
+                                                    int promptHeight) const {
+  const PersonLines& lines = personLines();
+  const int rows = smallestScreenHeight(promptHeight);
   // A wider window needs fewer rows: the prompts take fewer lines there.
+  // Said where the line still fits the window with the row below it.
   if (terminalWidth < usualWidth) {
     const int usualPromptHeight =
         texts.promptHeightAt(context.getLocale(), usualWidth);
-    if (usualPromptHeight > 0)
-      line << " or " << smallestScreenHeight(usualPromptHeight) << " at "
-           << usualWidth;
+    if (usualPromptHeight > 0) {
+      PersonNotice wider =
+          noticeFor(context.getLocale(),
+                    lines.windowTooSmall(
+                        rows, terminalWidth,
+                        smallestScreenHeight(usualPromptHeight), usualWidth),
+                    terminalWidth, errorsOnTerminal);
+      if (!errorsOnTerminal || wider.rows < terminalHeight)
+        return wider;
+    }
   }
-  line << ", it has " << terminalHeight << " rows";
-  errors << line.str() << std::endl;
+  return noticeFor(context.getLocale(),
+                   lines.windowTooSmall(rows, terminalWidth), terminalWidth,
+                   errorsOnTerminal);
 }
 
 AcceptanceDialog::Answer AcceptanceDialog::answerOf(const char* answer) {
@@ -252,7 +307,7 @@ AcceptanceDialog::Next AcceptanceDialog::takeChoice(Answer answer,
     case Answer::print:
       // The screen went out whole before the answer was read, so the print
       // command's own output cannot overtake it.
-      if (!printLicense(context)) {
+      if (!printLicense(context, errors)) {
         writePrinterError();
         debugLine("Error printing LA");
       }
@@ -332,19 +387,33 @@ icu::UnicodeString AcceptanceDialog::buildChoicePrompt() {
   // The message ends with its full stop and line feed; the extra choices go
   // in front of them.
   prompt.remove(prompt.length() - 2, 2);
-  prompt.append(UNICODE_STRING_SIMPLE(", \"3\" "))
-      .append(context.getResource()->getPrintLabel().unescape());
+  // A translation keeps each quoted number on the line of its label with a
+  // no-break space; the choices added here are spaced as the message spaces
+  // its own.
+  const UChar noBreakSpace = 0x00A0;
+  const UChar quote = 0x0022;
+  const UChar space =
+      prompt.indexOf(icu::UnicodeString(quote).append(noBreakSpace)) >= 0
+          ? noBreakSpace
+          : static_cast<UChar>(0x0020);
+  auto appendChoice = [&](const char* number, const icu::UnicodeString& label) {
+    prompt.append(UNICODE_STRING_SIMPLE(", \""))
+        .append(icu::UnicodeString(number, -1, US_INV))
+        .append(quote)
+        .append(space)
+        .append(label);
+  };
+  appendChoice("3", context.getResource()->getPrintLabel().unescape());
   if (context.hasNonVenrothLicense())
-    prompt.append(UNICODE_STRING_SIMPLE(", \"4\" "))
-        .append(
-            context.getResource()->getReadNonVenrothTermsLabel().unescape());
+    appendChoice(
+        "4", context.getResource()->getReadNonVenrothTermsLabel().unescape());
   if (hasOtherLanguage) {
     // The label of "5" is the other language's name for itself.
     toggleLanguage();
     icu::UnicodeString otherName =
         context.getResource()->getLanguageName().unescape();
     toggleLanguage();
-    prompt.append(UNICODE_STRING_SIMPLE(", \"5\" ")).append(otherName);
+    appendChoice("5", otherName);
   }
   prompt.append(UNICODE_STRING_SIMPLE(".\n"));
   return prompt;

@@ -14,9 +14,11 @@
 #include "answer_reader.h"
 #include "dialog_output.h"
 #include "dialog_texts.h"
+#include "person_notice.h"
 #include "screen_layout.h"
 
 class LicenseContext;
+class PersonLines;
 
 /// The streams of one dialog; they must outlive it.
 struct DialogStreams {
@@ -24,13 +26,24 @@ struct DialogStreams {
   std::istream& in;
   /// The screens, the prompts and the echo of the answers.
   std::ostream& out;
-  /// The lines that say why the dialog ended without an answer and that
-  /// the terminal is too small for it.
+  /// The lines for the person: where the answers come from, that the
+  /// window is too small for the dialog, why it ended without an answer.
   std::ostream& err;
   /// True when the caller started ruvo with standard output closed and
   /// `out` writes to the /dev/null that took its place: every screen then
   /// fails as a write to a closed descriptor does.
   bool outClosed = false;
+  /// True when `err` is a terminal: the lines for the person there are
+  /// broken to its width, and the dialog waits for Enter behind the line
+  /// that says the window is too small.
+  bool errIsTerminal = false;
+  /// True when `out` is a terminal.
+  bool outIsTerminal = false;
+  /// True when the answers come from an input that is no terminal while a
+  /// terminal shows the dialog: the person is told so before the first
+  /// screen (which, when `out` and `err` are terminals, leaves room for the
+  /// line), and again when the input ends.
+  bool answersBypassTerminal = false;
 };
 
 /// One run of the dialog on a licence context: screens of the agreement, a
@@ -82,10 +95,6 @@ class AcceptanceDialog {
     previousScreen = 99,      ///< Back one screen.
   };
 
-  /// Whether the screen has gone out yet, for the line about a terminal
-  /// too small for it.
-  enum class ScreenWritten { notYet, already };
-
   /// What comes after an answer; the last four end the screens of a load.
   enum class Next {
     promptAgain,       ///< The same prompt, without the text again.
@@ -136,16 +145,27 @@ class AcceptanceDialog {
   /// Writes the printer error message, broken to the terminal's width.
   void writePrinterError();
 
-  /// Once a run, when the dialog follows a window too small for a screen,
-  /// says so ahead of a screen that still fits (ScreenWritten::notYet) or
-  /// behind one that does not (ScreenWritten::already).
-  void sayIfTerminalTooSmall(const DialogTexts& texts, const Paging& paging,
-                             ScreenWritten screenWritten);
-  /// Says on the error stream how many rows and columns the dialog needs.
-  void sayTerminalTooSmall(const DialogTexts& texts, int promptHeight);
-  /// Says on the error stream that `text` could not be broken (23).
-  void sayBreakFailed(const std::string& text);
-  /// Says on the error stream why no answer was taken: 3.
+  /// The lines for the person in the language of the dialog.
+  const PersonLines& personLines() const;
+  /// Says before the first screen, when the answers bypass the terminal,
+  /// that they come from standard input; the first screen then leaves
+  /// room for the line where both streams show on the terminal.
+  void sayWhereTheAnswersComeFrom();
+  /// Once a run, when the dialog follows a window too small for the
+  /// screen about to be shown, says so before it and, where the person
+  /// answers at the terminal that shows the line, waits for Enter and
+  /// measures the window again. Next::showScreen to go on, else the end of
+  /// the screens (the input ended, a text could not be broken again).
+  Next sayIfWindowTooSmall(DialogTexts& texts, Paging& paging);
+  /// The line that says how many rows and columns the dialog needs, with
+  /// the rows at 80 columns where it still fits the window so.
+  PersonNotice windowTooSmallNotice(const DialogTexts& texts,
+                                    int promptHeight) const;
+  /// Says on the error stream that `text` could not be broken, and why
+  /// (23).
+  void sayBreakFailed(const std::string& text, const std::string& reason);
+  /// Says on the error stream, in the language of the dialog (broken to
+  /// the window's width on a terminal), why no answer was taken: 3.
   int sayNotAccepted();
 
   LicenseContext& context;
@@ -154,10 +174,16 @@ class AcceptanceDialog {
   icu::Locale englishLocale;
   icu::Locale* currentLocale;
   std::ostream& errors;
+  bool errorsOnTerminal;
+  bool screensOnTerminal;
+  bool answersBypassTerminal;
   DialogOutput output;
   AnswerReader answers;
-  // The line about a terminal too small for the dialog has been written.
-  bool terminalTooSmallSaid = false;
+  // The line about a window too small for the dialog has been written.
+  bool windowTooSmallSaid = false;
+  // Rows above the next screen that it leaves for a line the person must
+  // see with it.
+  int rowsAboveScreen = 0;
 };
 
 /// Shows the agreement of the context's language on `streams` and asks for

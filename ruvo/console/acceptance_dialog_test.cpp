@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 
 #include "debug_capture.h"
 #include "english_prompts.h"
+#include "language_set.h"
 #include "license_context.h"
 #include "process_state_guard.h"
 #include "test_support.h"
+#include "text_breaking.h"
 #include "unicode_text.h"
 
 using namespace testing_support;
@@ -27,8 +30,9 @@ namespace {
 const std::string germanContinue =
     "Dr\u00fccken Sie die Eingabetaste, um die Anzeige der "
     "Lizenzvereinbarung fortzusetzen, oder geben Sie eine der folgenden "
-    "Optionen ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung "
-    "ablehnen, \"99\" Zur\u00fcck zur vorherigen Anzeige";
+    "Optionen ein: \"1\"\u00a0Vereinbarung akzeptieren, "
+    "\"2\"\u00a0Vereinbarung ablehnen, \"99\"\u00a0Zur\u00fcck zur "
+    "vorherigen Anzeige";
 
 // ICU's default locale, the screen size and the option state, all set for
 // one test and put back afterwards; the dialog's answers and screens in
@@ -81,10 +85,10 @@ TEST_F(DialogTest, ChoicePromptNamesTheExtraChoicesOfTheRun) {
       {"en_US", true, englishChoiceWithTerms},
       {"en_GB", false, englishChoice},
       {"de_DE", true,
-       germanContinue +
-           ", \"3\" Drucken, \"4\" Bedingungen von Drittanbietern lesen, "
-           "\"5\" English.\n"},
-      {"de", false, germanContinue + ", \"3\" Drucken, \"5\" English.\n"},
+       germanContinue + ", \"3\"\u00a0Drucken, \"4\"\u00a0Bedingungen von "
+                        "Drittanbietern lesen, \"5\"\u00a0English.\n"},
+      {"de", false,
+       germanContinue + ", \"3\"\u00a0Drucken, \"5\"\u00a0English.\n"},
   };
   writeLanguage("en", "Line");
   writeLanguage("de", "Zeile");
@@ -126,10 +130,68 @@ TEST_F(DialogTest, JapanesePromptKeepsItsFullStop) {
   AcceptanceDialog dialog(*context, streams);
   std::string prompt = utf8(dialog.buildChoicePrompt());
   const std::string ending =
-      "\u524d\u306e\u753b\u9762\u306b\u623b\u308b\u3002, \"3\" "
-      "\u5370\u5237, \"5\" English.\n";
+      "\u524d\u306e\u753b\u9762\u306b\u623b\u308b\u3002, \"3\"\u00a0"
+      "\u5370\u5237, \"5\"\u00a0English.\n";
   ASSERT_GE(prompt.size(), ending.size());
   EXPECT_EQ(ending, prompt.substr(prompt.size() - ending.size()));
+}
+
+// True when `line` ends with a quoted number, blanks and its line feed
+// aside.
+bool endsWithQuotedNumber(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+    line.pop_back();
+  if (line.size() < 3 || line.back() != '"')
+    return false;
+  size_t at = line.size() - 1;
+  while (at > 0 && isdigit(static_cast<unsigned char>(line[at - 1])))
+    --at;
+  return at < line.size() - 1 && at >= 2 && line[at - 1] == '"';
+}
+
+// The locale a user of the language `code` of set 5 has.
+std::string userLocaleOf(const std::string& code) {
+  if (code == "in")
+    return "id_ID";
+  if (code == "zh")
+    return "zh_CN";
+  return code;
+}
+
+// A quoted number stays on the line of the words behind it: no prompt of a
+// translation, with the choices the dialog adds, ends a line with one, at
+// any width from a narrow terminal to a wide one. The English prompts are
+// worded and spaced as they always were.
+TEST_F(DialogTest, TranslatedPromptsKeepEveryQuotedNumberWithItsLabel) {
+  ASSERT_TRUE(endsWithQuotedNumber("Enter \"99\" \n"));
+  ASSERT_FALSE(endsWithQuotedNumber("Enter \"99\" to go back\n"));
+  writeLanguage("en", "Line");
+  writeTerms();
+  for (unsigned i = 0; i < getLanguageCount(5); ++i) {
+    const std::string code = getLanguageEntry(5, i)->code;
+    if (code == "en")
+      continue;
+    SCOPED_TRACE(code);
+    writeLanguage(code, "Line");
+    std::unique_ptr<LicenseContext> context =
+        makeContext(userLocaleOf(code).c_str());
+    ASSERT_STREQ(code.c_str(), context->getResource()->getLanguageCode());
+    AcceptanceDialog dialog(*context, streams);
+    const icu::UnicodeString prompts[] = {
+        dialog.buildChoicePrompt(),
+        context->getResource()->getAcceptMessage().unescape(),
+        context->getResource()->getConfirmDeclineMessage().unescape()};
+    for (const icu::UnicodeString& prompt : prompts) {
+      for (int width = 30; width <= 132; ++width) {
+        std::unique_ptr<LineList> lines =
+            breakText(context->getLocale(), prompt, width);
+        ASSERT_NE(nullptr, lines);
+        for (const icu::UnicodeString& line : *lines)
+          EXPECT_FALSE(endsWithQuotedNumber(utf8(line)))
+              << width << " columns: " << utf8(line);
+      }
+    }
+  }
 }
 
 TEST_F(DialogTest, EnglishRunHasNoOtherLanguage) {
@@ -157,7 +219,7 @@ TEST_F(DialogTest, RefusedSwitchShowsTheSameTextAgainFromTheStart) {
   EXPECT_EQ(2u, firstLines.size()) << output.str();
   EXPECT_STREQ("de", context->getLocale().getLanguage());
   // The label of "5" comes from the resource the context kept.
-  EXPECT_NE(std::string::npos, output.str().find("\"5\" Deutsch."));
+  EXPECT_NE(std::string::npos, output.str().find("\"5\"\u00a0Deutsch."));
 }
 
 // 12 rows leave 5 licence lines a screen under the English prompts. The
@@ -264,13 +326,13 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
     const char* line;
   } cases[] = {
       {"", false,
-       "ruvo: end of standard input: the licence agreement was not "
+       "ruvo: end of standard input: the license agreement was not "
        "accepted\n"},
       {"\n\n", false,
-       "ruvo: end of standard input: the licence agreement was not "
+       "ruvo: end of standard input: the license agreement was not "
        "accepted\n"},
       {"", true,
-       "ruvo: error reading standard input: read failed: the licence "
+       "ruvo: error reading standard input: read failed: the license "
        "agreement was not accepted\n"},
   };
   writeLanguage("en", "Line");
@@ -286,6 +348,88 @@ TEST_F(DialogTest, NoAnswerToBeReadIsSaidInOneLineWithItsCause) {
     EXPECT_TRUE(dialog.inputEnded());
     EXPECT_EQ(c.line, errors.str()) << c.input;
     EXPECT_FALSE(pathExists(dir.file("status")));
+  }
+}
+
+// The line is the person's, in the language of the dialog; where the
+// answers came from no terminal it repeats how to answer at one.
+TEST_F(DialogTest, NoAnswerToBeReadIsSaidInTheLanguageOfTheDialog) {
+  writeLanguage("en", "Line");
+  writeLanguage("de", "Zeile");
+  const std::string german =
+      "ruvo: Ende der Standardeingabe: die Lizenzvereinbarung wurde nicht "
+      "akzeptiert";
+  for (bool bypass : {false, true}) {
+    std::unique_ptr<LicenseContext> context = makeContext("de_DE");
+    std::istringstream answers("");
+    std::ostringstream screens, errors;
+    DialogStreams dialogStreams = {answers, screens, errors};
+    dialogStreams.answersBypassTerminal = bypass;
+    AcceptanceDialog dialog(*context, dialogStreams);
+    EXPECT_EQ(3, dialog.run());
+    const std::string said = splitLines(errors.str()).back() + "\n";
+    EXPECT_EQ(
+        german + (bypass ? "; starten Sie ruvo mit </dev/tty, um am Terminal "
+                           "zu antworten\n"
+                         : "\n"),
+        said);
+  }
+}
+
+// Answers that bypass the terminal are said before the first screen. On a
+// terminal the line is broken to its width and the first screen is shorter
+// by its rows, so that the line stays in view with it; the screens after
+// it fill the window. In a log it is one line, and nothing is shorter.
+TEST_F(DialogTest, AnswersFromStandardInputAreSaidAboveAFirstScreenThatFits) {
+  writeLanguage("en", "Line", 40);
+  const std::string line =
+      "ruvo: the answers are read from standard input, not from the "
+      "terminal; run ruvo with </dev/tty to answer at the terminal";
+  const std::string broken =
+      "ruvo: the answers are read from standard input, not from the "
+      "terminal; run \nruvo with </dev/tty to answer at the terminal\n";
+  const struct {
+    bool bypass, outOnTerminal, errOnTerminal;
+    std::string said;
+    int firstScreenShorterBy;
+  } cases[] = {
+      {false, true, true, "", 0},
+      {true, true, true, broken, 2},
+      {true, false, true, broken, 0},
+      {true, true, false, line + "\n", 0},
+  };
+  setInputNonInteractive(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.bypass << c.outOnTerminal << c.errOnTerminal);
+    std::unique_ptr<LicenseContext> context = makeContext("en_US");
+    std::istringstream answers("\n\n1\n");
+    std::ostringstream screens, errors;
+    DialogStreams dialogStreams = {answers, screens, errors};
+    dialogStreams.outIsTerminal = c.outOnTerminal;
+    dialogStreams.errIsTerminal = c.errOnTerminal;
+    dialogStreams.answersBypassTerminal = c.bypass;
+    AcceptanceDialog dialog(*context, dialogStreams);
+    EXPECT_EQ(9, dialog.run());
+    EXPECT_EQ(c.said, errors.str());
+    // Each screen of 12 rows ends with the echo of the answer that
+    // followed it.
+    std::vector<std::string> rows = splitLines(screens.str());
+    std::vector<int> screenRows;
+    int count = 0;
+    for (const std::string& row : rows) {
+      ++count;
+      if (row.compare(0, 12, "[INPUT] ==> ") == 0) {
+        screenRows.push_back(count);
+        count = 0;
+      }
+    }
+    ASSERT_EQ(3u, screenRows.size()) << screens.str();
+    EXPECT_EQ(12 - c.firstScreenShorterBy, screenRows[0]) << screens.str();
+    EXPECT_EQ(12, screenRows[1]);
+    // The second screen goes on behind the last line of the first.
+    const int firstLines = 12 - c.firstScreenShorterBy - 7;
+    EXPECT_EQ("Line " + std::to_string(firstLines + 1), rows[screenRows[0]]);
   }
 }
 
@@ -306,7 +450,7 @@ TEST_F(DialogTest, OutputThatFailsEndsTheDialogBeforeAnAnswerIsRead) {
   // The answer is still unread: none was given to anything shown.
   EXPECT_EQ(0, answers.tellg());
   EXPECT_EQ(
-      "ruvo: error writing standard output: write failed: the licence "
+      "ruvo: error writing standard output: write failed: the license "
       "agreement was not accepted\n",
       errors.str());
 }

@@ -77,8 +77,7 @@ bool AnswerReader::noteEnd(int readErrno) {
     inputEndCause = endOfInputCause;
     return false;
   }
-  inputEndCause = readErrorCause;
-  inputEndCause += ": ";
-  inputEndCause += readErrno != 0 ? strerror(readErrno) : "read failed";
+  inputReadError = readErrno != 0 ? strerror(readErrno) : "read failed";
+  inputEndCause = std::string(readErrorCause) + ": " + inputReadError;
   return true;
 }

@@ -39,6 +39,11 @@ class AnswerReader {
   /// reading standard input: " and the system's reason; empty while
   /// answers can be read.
   const std::string& endCause() const { return inputEndCause; }
+  /// True once the input failed with a read error rather than ending.
+  bool readFailed() const { return !inputReadError.empty(); }
+  /// The system's reason of that read error ("Input/output error"); empty
+  /// at the end of the input and while answers can be read.
+  const std::string& endReason() const { return inputReadError; }
   /// True when the terminal shows a typed answer where it was typed;
   /// through a pipe or from a file the reader echoes it on a row of its
   /// own.
@@ -54,6 +59,7 @@ class AnswerReader {
   CallerFile cmdLogStream;
   bool cmdLogOpen = false;
   std::string inputEndCause;
+  std::string inputReadError;
 };
 
 #endif  // RUVO_CONSOLE_ANSWER_READER_H_

@@ -61,9 +61,8 @@ bool DialogOutput::deliver(const std::string& bytes) {
       return true;
     writeErrno = errno;
   }
-  failureCause = writeErrorCause;
-  failureCause += ": ";
-  failureCause += writeErrno != 0 ? strerror(writeErrno) : "write failed";
+  failureSystemReason = writeErrno != 0 ? strerror(writeErrno) : "write failed";
+  failureCause = std::string(writeErrorCause) + ": " + failureSystemReason;
   debugLine("Error writing standard output");
   return false;
 }

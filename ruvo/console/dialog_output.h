@@ -28,11 +28,15 @@ class DialogOutput {
   /// "error writing standard output: " and the system's reason once a
   /// write failed; empty while the output arrives.
   const std::string& failure() const { return failureCause; }
+  /// The system's reason of the failed write alone ("Broken pipe"); empty
+  /// while the output arrives.
+  const std::string& failureReason() const { return failureSystemReason; }
 
  private:
   std::ostream& out;
   bool closedByCaller;
   std::string failureCause;
+  std::string failureSystemReason;
 };
 
 #endif  // RUVO_CONSOLE_DIALOG_OUTPUT_H_

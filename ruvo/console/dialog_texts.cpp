@@ -23,10 +23,13 @@ const char* const promptNames[] = {"CLIACCMSG_KEY", "CLICONTMSG_KEY",
 // another, so with the trace on it is broken whole here.
 std::unique_ptr<LazyLines> startBreaking(const icu::Locale& locale,
                                          const icu::UnicodeString& text,
-                                         int width) {
-  std::unique_ptr<LazyLines> lines = LazyLines::start(locale, text, width);
+                                         int width, BreakFailure& why) {
+  std::unique_ptr<LazyLines> lines =
+      LazyLines::start(locale, text, width, &why);
   if (lines && breakTraceOn())
     lines->breakAll();
+  if (lines && lines->failed())
+    why = BreakFailure(BreakFailure::Kind::noMemory);
   if (!lines || lines->failed())
     return nullptr;
   return lines;
@@ -38,7 +41,7 @@ bool PagedText::breakFor(const icu::Locale& locale,
                          const icu::UnicodeString& text, int width) {
   this->text = text;
   lineWidth = width;
-  brokenLines = startBreaking(locale, this->text, width);
+  brokenLines = startBreaking(locale, this->text, width, breakFailure);
   return brokenLines != nullptr;
 }
 
@@ -51,12 +54,15 @@ bool PagedText::followWidth(const icu::Locale& locale, int width,
   const int32_t first = brokenLines->lines().startOf(line);
   // A width whose breaking failed is not tried again until it changes.
   lineWidth = width;
-  std::unique_ptr<LazyLines> again = startBreaking(locale, text, width);
+  std::unique_ptr<LazyLines> again =
+      startBreaking(locale, text, width, breakFailure);
   if (!again)
     return false;
   const size_t holding = again->lineHolding(first);
-  if (again->failed())
+  if (again->failed()) {
+    breakFailure = BreakFailure(BreakFailure::Kind::noMemory);
     return false;
+  }
   brokenLines = std::move(again);
   line = holding;
   return true;
@@ -77,6 +83,7 @@ bool DialogTexts::loadLicense(LicenseContext& context, int width,
   if (!licenseText.breakFor(context.getLocale(), text, width)) {
     debugLine("Failed breakText for ", licenseTextName);
     failureCode = resultBreakFailed;
+    breakFailure = licenseText.failure();
     return false;
   }
   return true;
@@ -90,7 +97,7 @@ bool DialogTexts::takePrompt(Prompt prompt, const icu::Locale& locale,
 
 bool DialogTexts::breakPrompt(Prompt prompt, const icu::Locale& locale) {
   PromptText& taken = prompts[static_cast<int>(prompt)];
-  taken.lines = breakText(locale, taken.text, width());
+  taken.lines = breakText(locale, taken.text, width(), &breakFailure);
   if (!taken.lines) {
     const char* name = promptNames[static_cast<int>(prompt)];
     debugLine("Failed breakText for ", name);
@@ -108,11 +115,18 @@ bool DialogTexts::followWidth(const icu::Locale& locale, int width,
   if (!licenseText.followWidth(locale, width, firstLine)) {
     debugLine("Failed breakText for ", licenseTextName);
     failureCode = resultBreakFailed;
+    breakFailure = licenseText.failure();
     return false;
   }
   return breakPrompt(Prompt::accept, locale) &&
          breakPrompt(Prompt::choices, locale) &&
          breakPrompt(Prompt::confirm, locale);
+}
+
+std::string DialogTexts::breakReason() const {
+  if (breakFailure.kind() == BreakFailure::Kind::none)
+    return BreakFailure(BreakFailure::Kind::noMemory).reason();
+  return breakFailure.reason();
 }
 
 int DialogTexts::promptHeight() const {

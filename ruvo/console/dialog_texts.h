@@ -12,6 +12,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "break_failure.h"
 #include "lazy_lines.h"
 #include "line_list.h"
 
@@ -37,11 +38,14 @@ class PagedText {
   LazyLines& lines() { return *brokenLines; }
   /// The width the lines are broken for.
   int width() const { return lineWidth; }
+  /// Why the last breakFor or followWidth failed.
+  const BreakFailure& failure() const { return breakFailure; }
 
  private:
   icu::UnicodeString text;
   int lineWidth = 0;
   std::unique_ptr<LazyLines> brokenLines;
+  BreakFailure breakFailure;
 };
 
 /// The texts of one load of the dialog, in the language of the context:
@@ -86,6 +90,10 @@ class DialogTexts {
   /// The text that could not be broken, for the line that says so:
   /// "licence text", or "message " and the key of the prompt.
   const std::string& unbroken() const { return unbrokenName; }
+  /// Why it could not be broken, in words: the system's reason, or that
+  /// the text is empty. A breaking that fails once it has started (the
+  /// licence's, as far as a screen asks) has run out of memory.
+  std::string breakReason() const;
 
  private:
   struct PromptText {
@@ -102,6 +110,7 @@ class DialogTexts {
   PromptText prompts[3];
   int failureCode = 0;
   std::string unbrokenName = "licence text";
+  BreakFailure breakFailure;
 };
 
 #endif  // RUVO_CONSOLE_DIALOG_TEXTS_H_

@@ -106,6 +106,7 @@ TEST_F(DialogTextsTest, TextsThatCannotBeBrokenAreTwentyThreeAndNamed) {
     EXPECT_FALSE(texts.loadLicense(context, 80, errors));
     EXPECT_EQ(23, texts.failure());
     EXPECT_EQ("licence text", texts.unbroken());
+    EXPECT_EQ("the text is empty", texts.breakReason());
     EXPECT_NE(std::string::npos,
               debug.text().find("DEBUG: Failed breakText for license text\n"));
   }
@@ -127,6 +128,7 @@ TEST_F(DialogTextsTest, TextsThatCannotBeBrokenAreTwentyThreeAndNamed) {
     EXPECT_FALSE(texts.takePrompt(p.prompt, context.getLocale(), u("")));
     EXPECT_EQ(23, texts.failure());
     EXPECT_EQ(std::string("message ") + p.key, texts.unbroken());
+    EXPECT_EQ("the text is empty", texts.breakReason());
     EXPECT_EQ(std::string("DEBUG: Failed breakText for ") + p.key + "\n",
               debug.text().substr(debug.text().rfind("DEBUG: ")));
   }

@@ -19,24 +19,29 @@ LazyLines::~LazyLines() = default;
 
 std::unique_ptr<LazyLines> LazyLines::start(const icu::Locale& locale,
                                             const icu::UnicodeString& text,
-                                            int width) {
+                                            int width, BreakFailure* why) {
+  BreakFailure failure;
   std::unique_ptr<LazyLines> lines(new (std::nothrow) LazyLines);
   if (lines && lines->list.shareUnits(text))
     lines->breaker.reset(new (std::nothrow)
                              LineBreaker(locale, text, width, lines->list));
   if (!lines || !lines->breaker) {
     debugLine("Unable to allocate result in breakText");
-    return nullptr;
-  }
-  if (!lines->breaker->begin(locale))
-    return nullptr;
-  if (!lines->hasLine(0)) {
-    if (!lines->failed())
+    failure = BreakFailure(BreakFailure::Kind::noMemory);
+  } else if (lines->breaker->begin(locale, failure)) {
+    if (lines->hasLine(0))
+      return lines;
+    if (lines->failed()) {
+      failure = BreakFailure(BreakFailure::Kind::noMemory);
+    } else {
       debugLine("Function breakText ended up with a vector of size ",
                 lines->list.size());
-    return nullptr;
+      failure = BreakFailure(BreakFailure::Kind::emptyText);
+    }
   }
-  return lines;
+  if (why)
+    *why = failure;
+  return nullptr;
 }
 
 bool LazyLines::hasLine(size_t index) {

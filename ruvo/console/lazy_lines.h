@@ -9,6 +9,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "break_failure.h"
 #include "line_list.h"
 
 class LineBreaker;
@@ -20,12 +21,13 @@ class LineBreaker;
 class LazyLines {
  public:
   /// Starts breaking `text` as breakText would and breaks its first line;
-  /// null, after the diagnostics of breakText, when the breaking cannot
-  /// start or fails or the text gives no line. The lines share the buffer
-  /// of `text`, which stays as it is.
+  /// null, after the diagnostics of breakText and with the reason in `why`
+  /// when given, when the breaking cannot start or fails or the text gives
+  /// no line. The lines share the buffer of `text`, which stays as it is.
   static std::unique_ptr<LazyLines> start(const icu::Locale& locale,
                                           const icu::UnicodeString& text,
-                                          int width);
+                                          int width,
+                                          BreakFailure* why = nullptr);
   /// Releases the lines and the breaking.
   ~LazyLines();
   LazyLines(const LazyLines&) = delete;
@@ -37,7 +39,8 @@ class LazyLines {
   /// Breaks the text to its end; false when the breaking failed.
   bool breakAll();
   /// True once a line could not be added (memory ran out, after its
-  /// diagnostic): no further line comes.
+  /// diagnostic): no further line comes. Memory is all that fails a
+  /// breaking that has started.
   bool failed() const { return breakFailed; }
   /// The lines broken so far; every line once hasLine has been false.
   const LineList& lines() const { return list; }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "file_descriptor.h"
 #include "license_context.h"
 #include "option_state.h"
+#include "print_command.h"
 #include "text_breaking.h"
 
 namespace {
@@ -109,26 +111,36 @@ bool closeTemporaryFile(TextOutput& file, const std::string& name) {
   return false;
 }
 
-// Runs `command` on the file; true when it accepted it. The commands speak
-// only while diagnostics are on.
-bool runPrintCommand(const char* command, const std::string& name) {
+// Runs `command` on the file. Its standard output is discarded and its
+// standard error read, so that a failure can say why; while diagnostics are
+// on both reach ours, as the command wrote them.
+CommandRun runPrintCommand(const char* command, const std::string& name) {
   std::string redirection =
-      diagnosticsOn() ? "" : std::string(" >") + "/dev/null" + " 2>&1";
+      diagnosticsOn() ? "" : std::string(" >") + "/dev/null";
   std::string line = std::string(command) + " " + name + redirection;
-  int status = system(line.c_str());
-  if (status != 0)
-    debugLine(std::string("Got ") + command + " return code : ", status);
-  return status == 0;
+  CommandRun run = runThroughShell(line, diagnosticsOn());
+  if (run.status != 0)
+    debugLine(std::string("Got ") + command + " return code : ", run.status);
+  return run;
 }
 
-// lp where it takes the file, else lpr.
-bool printFile(const std::string& name) {
-  return runPrintCommand("lp", name) || runPrintCommand("lpr", name);
+// lp where it takes the file, else lpr; when neither does, one line on
+// `errors` says what each did.
+bool printFile(const std::string& name, std::ostream& errors) {
+  const CommandRun lp = runPrintCommand("lp", name);
+  if (lp.status == 0)
+    return true;
+  const CommandRun lpr = runPrintCommand("lpr", name);
+  if (lpr.status == 0)
+    return true;
+  errors << "ruvo: cannot print: " << printFailure("lp", lp, "lpr", lpr)
+         << std::endl;
+  return false;
 }
 
 }  // namespace
 
-bool printLicense(LicenseContext& context) {
+bool printLicense(LicenseContext& context, std::ostream& errors) {
   debugLine("Doing print LA");
   icu::UnicodeString text;
   if (!loadPrintText(context, text))
@@ -143,7 +155,7 @@ bool printLicense(LicenseContext& context) {
   if (!writeBrokenText(context, text, *file) ||
       !closeTemporaryFile(*file, name))
     return false;
-  if (printFile(name))
+  if (printFile(name, errors))
     return true;
   // Only a file that no command took goes; one that was printed stays
   // where the command found it.

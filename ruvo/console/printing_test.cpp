@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,8 @@ class PrintingTest : public ::testing::Test {
   ProcessStateGuard processState;
   TempDir licenses;
   TempDir status;
+  // The lines printing says on the dialog's error stream.
+  std::ostringstream said;
 
  private:
   std::optional<DefaultLocale> defaultLocale;
@@ -264,7 +267,7 @@ TEST_F(PrintingTest, WritesTheBrokenTextInUtf8AndHandsItToLp) {
     DebugCapture debug(false);
     OutputCapture output;
 
-    EXPECT_TRUE(printLicense(context));
+    EXPECT_TRUE(printLicense(context, said));
     output.stop();
 
     std::string name = printFileName("en");
@@ -294,27 +297,34 @@ TEST_F(PrintingTest, LprIsTriedWhenLpFailsAndTheFileGoesWhenBothFail) {
     bool printed;
     std::vector<std::string> calls;
     std::vector<std::string> statusLines;
+    // Said on the error stream when neither command printed.
+    std::string failure;
   } cases[] = {
-      {0, 0, true, {lp}, {}},
-      {0, missing, true, {lp}, {}},
-      {1, 0, true, {lp, lpr}, {"DEBUG: Got lp return code : 256"}},
-      {missing, 0, true, {lpr}, {"DEBUG: Got lp return code : 32512"}},
+      {0, 0, true, {lp}, {}, ""},
+      {0, missing, true, {lp}, {}, ""},
+      {1, 0, true, {lp, lpr}, {"DEBUG: Got lp return code : 256"}, ""},
+      {missing, 0, true, {lpr}, {"DEBUG: Got lp return code : 32512"}, ""},
       {1,
        1,
        false,
        {lp, lpr},
-       {"DEBUG: Got lp return code : 256", "DEBUG: Got lpr return code : 256"}},
+       {"DEBUG: Got lp return code : 256", "DEBUG: Got lpr return code : 256"},
+       "ruvo: cannot print: lp exited with status 1 (lp complains), then lpr "
+       "exited with status 1 (lpr complains)\n"},
       {2,
        3,
        false,
        {lp, lpr},
-       {"DEBUG: Got lp return code : 512", "DEBUG: Got lpr return code : 768"}},
+       {"DEBUG: Got lp return code : 512", "DEBUG: Got lpr return code : 768"},
+       "ruvo: cannot print: lp exited with status 2 (lp complains), then lpr "
+       "exited with status 3 (lpr complains)\n"},
       {missing,
        missing,
        false,
        {},
        {"DEBUG: Got lp return code : 32512",
-        "DEBUG: Got lpr return code : 32512"}},
+        "DEBUG: Got lpr return code : 32512"},
+       "ruvo: cannot print: neither lp nor lpr was found\n"},
   };
   writeLicense("en", paragraph, "Information.\n");
   LicenseContext& context = contextIn("en_US");
@@ -326,9 +336,11 @@ TEST_F(PrintingTest, LprIsTriedWhenLpFailsAndTheFileGoesWhenBothFail) {
     FakePrinters printers(c.lpStatus, c.lprStatus);
     DebugCapture debug;
     OutputCapture output;
+    said.str("");
 
-    EXPECT_EQ(c.printed, printLicense(context));
+    EXPECT_EQ(c.printed, printLicense(context, said));
     output.stop();
+    EXPECT_EQ(c.failure, said.str());
 
     EXPECT_EQ(c.calls, printers.calls());
     for (const std::string& call : c.calls)
@@ -356,7 +368,7 @@ TEST_F(PrintingTest, OnlyDiagnosticsLetThePrintCommandsSpeak) {
     FakePrinters printers(missing, 0);
     DebugCapture debug(false);
     OutputCapture output;
-    EXPECT_TRUE(printLicense(context));
+    EXPECT_TRUE(printLicense(context, said));
     output.stop();
     EXPECT_EQ("", output.out());
     EXPECT_EQ("", output.err());
@@ -366,7 +378,7 @@ TEST_F(PrintingTest, OnlyDiagnosticsLetThePrintCommandsSpeak) {
     FakePrinters printers(missing, 0);
     DebugCapture debug;
     OutputCapture output;
-    EXPECT_TRUE(printLicense(context));
+    EXPECT_TRUE(printLicense(context, said));
     output.stop();
     // lpr's own words reach ruvo's standard output and error, and so does
     // the shell's complaint about the missing lp.
@@ -384,12 +396,12 @@ TEST_F(PrintingTest, PrintingTwiceReplacesTheFileLeftByTheFirst) {
   FakePrinters printers(0, 0);
   const std::string name = printFileName("en");
 
-  ASSERT_TRUE(printLicense(context));
+  ASSERT_TRUE(printLicense(context, said));
   EXPECT_EQ("First text.\n", readFile(name));
   // The text is read again for every print, and the old file is not
   // appended to.
   writeLicense("en", "Second.\n", "");
-  ASSERT_TRUE(printLicense(context));
+  ASSERT_TRUE(printLicense(context, said));
   EXPECT_EQ("Second.\n", readFile(name));
   EXPECT_EQ("Second.\n", printers.copy("lp"));
   EXPECT_EQ(2u, printers.calls().size());
@@ -402,9 +414,9 @@ TEST_F(PrintingTest, ALanguageSwitchPrintsTheEnglishTextUnderEn) {
   ASSERT_STREQ("de", context.getResource()->getLanguageCode());
   FakePrinters printers(0, 0);
 
-  ASSERT_TRUE(printLicense(context));
+  ASSERT_TRUE(printLicense(context, said));
   ASSERT_TRUE(context.setLocale(icu::Locale::getEnglish()));
-  ASSERT_TRUE(printLicense(context));
+  ASSERT_TRUE(printLicense(context, said));
 
   EXPECT_EQ((std::vector<std::string>{"lp [" + printFileName("de") + "]",
                                       "lp [" + printFileName("en") + "]"}),
@@ -427,7 +439,7 @@ TEST_F(PrintingTest, PrintedLinesStayBelowSixtyColumnsWhateverTheTerminal) {
   LicenseContext& context = contextIn("en_US");
   FakePrinters printers(0, 0);
 
-  ASSERT_TRUE(printLicense(context));
+  ASSERT_TRUE(printLicense(context, said));
   terminalWidth = 80;
   unsetenv("COLUMNS");
 
@@ -458,7 +470,7 @@ TEST_F(PrintingTest, AHardCutInJapaneseStaysWithinSixtyColumns) {
   ASSERT_STREQ("ja", context.getResource()->getLanguageCode());
   FakePrinters printers(0, 0);
 
-  ASSERT_TRUE(printLicense(context));
+  ASSERT_TRUE(printLicense(context, said));
 
   std::string printed = readFile(printFileName("ja"));
   EXPECT_EQ(withoutLineFeeds(text), withoutLineFeeds(printed));
@@ -495,7 +507,7 @@ TEST_F(PrintingTest, EverySampleLanguagePrintsItsTextAtSixtyColumns) {
     ASSERT_TRUE(context.getNonVenrothLicenseText(terms));
     text.append(static_cast<UChar>(0x000A)).append(terms);
 
-    ASSERT_TRUE(printLicense(context));
+    ASSERT_TRUE(printLicense(context, said));
 
     std::string printed = readFile(printFileName(c.code));
     ReferenceBreak reference =
@@ -518,7 +530,7 @@ TEST_F(PrintingTest, NothingIsCreatedWithoutALicenceText) {
   FakePrinters printers(0, 0);
   DebugCapture debug;
 
-  EXPECT_FALSE(printLicense(context));
+  EXPECT_FALSE(printLicense(context, said));
 
   EXPECT_EQ((std::vector<std::string>{"DEBUG: Doing print LA",
                                       "DEBUG: Error getting license text"}),
@@ -534,7 +546,7 @@ TEST_F(PrintingTest, AnEmptyTextIsNotPrintedAndItsEmptyFileStays) {
   FakePrinters printers(0, 0);
   DebugCapture debug;
 
-  EXPECT_FALSE(printLicense(context));
+  EXPECT_FALSE(printLicense(context, said));
 
   const std::string name = printFileName("en");
   EXPECT_EQ((std::vector<std::string>{
@@ -565,7 +577,7 @@ TEST_F(PrintingTest, AFileCutShortIsNeverPrinted) {
   small.rlim_cur = 8192;
   sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  bool printed = printLicense(context);
+  bool printed = printLicense(context, said);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
 
@@ -594,7 +606,7 @@ TEST_F(PrintingTest, APlantedLinkIsRemovedAndItsTargetLeftAlone) {
   for (const std::string& target : {precious, absent}) {
     SCOPED_TRACE(target);
     ASSERT_EQ(0, symlink(target.c_str(), name.c_str()));
-    EXPECT_TRUE(printLicense(context));
+    EXPECT_TRUE(printLicense(context, said));
     struct stat st;
     ASSERT_EQ(0, lstat(name.c_str(), &st));
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -616,7 +628,7 @@ TEST_F(PrintingTest, ADirectoryAtTheNameIsRemovedOnlyWhenEmpty) {
     ASSERT_EQ(0, mkdir(name.c_str(), 0755));
     ASSERT_TRUE(writeFile(name + "/inside", "inside\n"));
     DebugCapture debug;
-    EXPECT_FALSE(printLicense(context));
+    EXPECT_FALSE(printLicense(context, said));
     EXPECT_EQ(
         (std::vector<std::string>{"DEBUG: Doing print LA",
                                   "DEBUG: Unable to create file " + name}),
@@ -629,7 +641,7 @@ TEST_F(PrintingTest, ADirectoryAtTheNameIsRemovedOnlyWhenEmpty) {
     // remove() takes an empty directory like any other entry.
     SCOPED_TRACE("an empty directory");
     ASSERT_EQ(0, mkdir(name.c_str(), 0755));
-    EXPECT_TRUE(printLicense(context));
+    EXPECT_TRUE(printLicense(context, said));
     EXPECT_EQ("Agreement.\n", readFile(name));
   }
 }
@@ -652,7 +664,7 @@ TEST_F(PrintingTest, AnotherUsersFileIsReplacedNotWrittenThrough) {
   struct stat before;
   ASSERT_EQ(0, stat(held.c_str(), &before));
 
-  EXPECT_TRUE(printLicense(context));
+  EXPECT_TRUE(printLicense(context, said));
 
   EXPECT_EQ("someone else's\n", readFile(held));
   struct stat after;

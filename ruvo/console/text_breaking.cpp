@@ -52,7 +52,7 @@ LineBreaker::LineBreaker(const icu::Locale& locale,
       tracing(breakTraceOn()),
       lines(lines) {}
 
-bool LineBreaker::begin(const icu::Locale& locale) {
+bool LineBreaker::begin(const icu::Locale& locale, BreakFailure& why) {
   UErrorCode status = U_ZERO_ERROR;
   iterator.adoptInstead(icu::BreakIterator::createLineInstance(locale, status));
   if (status == U_ILLEGAL_ARGUMENT_ERROR) {
@@ -69,6 +69,8 @@ bool LineBreaker::begin(const icu::Locale& locale) {
   if (U_FAILURE(status) || iterator.isNull()) {
     debugLine("Unable to create a BreakIterator");
     debugLine("UErrorCode = ", status);
+    why = BreakFailure(BreakFailure::Kind::noIterator,
+                       U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
     return false;
   }
   iterator->setText(text);
@@ -232,9 +234,16 @@ bool LineBreaker::reportFailure(LineEnd end) {
 // A whole text is the lazy breaking asked for every line at once: one loop
 // serves both, so the two cannot come to different lines.
 std::unique_ptr<LineList> breakText(const icu::Locale& locale,
-                                    const icu::UnicodeString& text, int width) {
-  std::unique_ptr<LazyLines> lines = LazyLines::start(locale, text, width);
-  return lines ? lines->takeAll() : nullptr;
+                                    const icu::UnicodeString& text, int width,
+                                    BreakFailure* why) {
+  std::unique_ptr<LazyLines> lines = LazyLines::start(locale, text, width, why);
+  if (!lines)
+    return nullptr;
+  std::unique_ptr<LineList> all = lines->takeAll();
+  // Once started, only memory fails a breaking.
+  if (!all && why)
+    *why = BreakFailure(BreakFailure::Kind::noMemory);
+  return all;
 }
 
 std::unique_ptr<LineList> breakText(const LicenseContext& context,

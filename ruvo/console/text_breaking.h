@@ -12,7 +12,9 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-// The lines come as a LineList and are measured by displayWidth.
+// The lines come as a LineList and are measured by displayWidth; a
+// failure says why as a BreakFailure.
+#include "break_failure.h"
 #include "display_width.h"
 #include "line_list.h"
 
@@ -23,11 +25,13 @@ class LicenseContext;
 /// `width` code units; in Korean, Japanese and Chinese behind the last code
 /// unit that fits, at least one character, never inside a surrogate pair).
 /// A width below 1 counts as 1. Null on failure (an empty text yields no
-/// line); the cost grows linearly with the text. The lines share the
-/// buffer of `text` (which stays as it is): they keep it alive, and a later
-/// change to `text` makes it a copy of its own first.
+/// line), with the reason in `why` when given; the cost grows linearly with
+/// the text. The lines share the buffer of `text` (which stays as it is):
+/// they keep it alive, and a later change to `text` makes it a copy of its
+/// own first.
 std::unique_ptr<LineList> breakText(const icu::Locale& locale,
-                                    const icu::UnicodeString& text, int width);
+                                    const icu::UnicodeString& text, int width,
+                                    BreakFailure* why = nullptr);
 /// breakText under the context's current locale.
 std::unique_ptr<LineList> breakText(const LicenseContext& context,
                                     const icu::UnicodeString& text, int width);
@@ -45,8 +49,9 @@ class LineBreaker {
   LineBreaker& operator=(const LineBreaker&) = delete;
 
   /// Makes the iterator for the rules of `locale` and puts it at the start
-  /// of the text; false, after its diagnostic, when ICU cannot make one.
-  bool begin(const icu::Locale& locale);
+  /// of the text; false, after its diagnostic and with the reason in `why`,
+  /// when ICU cannot make one.
+  bool begin(const icu::Locale& locale, BreakFailure& why);
   /// Breaks on until the list holds `lineLimit` lines or the text is done;
   /// false when a line could not be added, after its diagnostic.
   bool breakOn(size_t lineLimit);

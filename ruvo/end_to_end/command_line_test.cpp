@@ -383,14 +383,14 @@ TEST(FailureLines, EachNamesThePathAndTheReason) {
        {"-l", empty, "-s", dir.file("s3"), "-setlang", "en"},
        23,
        exitLine + "23\n",
-       "cannot break the licence text into display lines for the locale en; "
-       "the licence agreement cannot be shown"},
+       "cannot break the licence text into display lines for the locale en: "
+       "the text is empty; the licence agreement cannot be shown"},
       {"an agreement that begins with U+0000",
        {"-l", zeroFirst, "-s", dir.file("s6"), "-setlang", "en"},
        23,
        exitLine + "23\n",
-       "cannot break the licence text into display lines for the locale en; "
-       "the licence agreement cannot be shown"},
+       "cannot break the licence text into display lines for the locale en: "
+       "the text is empty; the licence agreement cannot be shown"},
       {"a status path that is a file",
        {"-l", licenses, "-s", file, "-t", "5"},
        21,

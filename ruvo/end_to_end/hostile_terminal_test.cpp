@@ -160,7 +160,7 @@ TEST_F(DialogOutput, ThatCannotBeWrittenDeclinesWithoutARecord) {
     }
     EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(std::string("ruvo: error writing standard output: ") + c.reason +
-                  ": the licence agreement was not accepted\n",
+                  ": the license agreement was not accepted\n",
               run.err);
     EXPECT_FALSE(pathExists(status.file("st/license")));
   }
@@ -219,7 +219,7 @@ TEST_F(DialogOutput, AnyFailedWriteEndsTheDialogWithoutARecord) {
     EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(
         "ruvo: error writing standard output: Input/output error: the "
-        "licence agreement was not accepted\n",
+        "license agreement was not accepted\n",
         run.err);
     EXPECT_FALSE(pathExists(status.file("st/license")));
   }

@@ -27,7 +27,7 @@ namespace {
 
 const std::string echo = "[INPUT] ==> ";
 const std::string endOfInputLine =
-    "ruvo: end of standard input: the licence agreement was not accepted\n";
+    "ruvo: end of standard input: the license agreement was not accepted\n";
 
 std::vector<std::string> numberedRows(const std::string& word, int from,
                                       int to) {
@@ -431,10 +431,13 @@ TEST(PipedRun, FiveSwitchesBetweenGermanAndEnglish) {
   Resource_de german;
   std::string germanContinue = utf8(german.getContinueMessage().unescape());
   germanContinue.erase(germanContinue.size() - 2);
+  // Each added number is bound to its label, as the message binds its own.
+  const std::string noBreakSpace = "\u00a0";
   const std::string germanChoice =
-      germanContinue + ", \"3\" " + utf8(german.getPrintLabel().unescape()) +
-      ", \"4\" " + utf8(german.getReadNonVenrothTermsLabel().unescape()) +
-      ", \"5\" English.\n";
+      germanContinue + ", \"3\"" + noBreakSpace +
+      utf8(german.getPrintLabel().unescape()) + ", \"4\"" + noBreakSpace +
+      utf8(german.getReadNonVenrothTermsLabel().unescape()) + ", \"5\"" +
+      noBreakSpace + "English.\n";
   Environment environment;
   environment.lang = "de_DE.UTF-8";
   RunResult run = runPiped(set, {"", "5", "", "5", "1"}, environment);
@@ -640,7 +643,7 @@ TEST(PipedRun, NoInputAtAllDeclines) {
 
 TEST(PipedRun, NoAnswerToBeReadIsSaidOnStandardErrorWithItsCause) {
   const std::string readError =
-      "ruvo: error reading standard input: Is a directory: the licence "
+      "ruvo: error reading standard input: Is a directory: the license "
       "agreement was not accepted\n";
   struct Case {
     const char* name;
@@ -1034,7 +1037,7 @@ TEST(TerminalRun, GermanDialogSwitchesToEnglish) {
                     terminalEnvironment("de_DE.UTF-8"), 20, 80, {"5", "1"},
                     {"English.", "Deutsch."});
   EXPECT_EQ(9, run.exitCode) << run.screen;
-  size_t german = run.screen.find("\"5\" English.");
+  size_t german = run.screen.find("\"5\"\u00a0English.");
   size_t english = run.screen.find("\"5\" Deutsch.");
   ASSERT_NE(std::string::npos, german) << run.screen;
   ASSERT_NE(std::string::npos, english) << run.screen;
@@ -1117,7 +1120,7 @@ TEST(TerminalRun, HungUpTerminalIsAReadErrorNotAnEnd) {
   EXPECT_EQ(3, run.exitCode);
   EXPECT_FALSE(set.accepted());
   EXPECT_EQ(
-      "ruvo: error reading standard input: Input/output error: the licence "
+      "ruvo: error reading standard input: Input/output error: the license "
       "agreement was not accepted\n",
       readFile(set.file("install.log")));
 }

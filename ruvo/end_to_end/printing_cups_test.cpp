@@ -80,9 +80,9 @@ class CupsServer {
   }
   ~CupsServer() { stop(); }
 
-  // Starts the scheduler and adds the queue, made the server's default;
-  // false with the reason in `why`.
-  bool start(std::string& why) {
+  // Starts the scheduler and adds the queue, made the server's default
+  // unless `withDefault` is false; false with the reason in `why`.
+  bool start(std::string& why, bool withDefault = true) {
     const std::string root = dir_.path();
     for (const char* sub :
          {"etc", "etc/ppd", "spool", "spool/tmp", "cache", "state", "log"})
@@ -134,7 +134,10 @@ class CupsServer {
     RunResult add =
         client(lpadmin, {"-p", queue, "-E", "-v", "file:" + outputPath(), "-P",
                          dir_.file("plain.ppd")});
-    RunResult makeDefault = client(lpadmin, {"-d", queue});
+    RunResult makeDefault;
+    makeDefault.exitCode = 0;
+    if (withDefault)
+      makeDefault = client(lpadmin, {"-d", queue});
     if (add.exitCode != 0 || makeDefault.exitCode != 0) {
       why = "lpadmin failed: " + add.err + makeDefault.err;
       return false;
@@ -259,13 +262,21 @@ struct Print {
   const char* code;
 };
 
-TEST(CupsPrinting, TheSchedulerReceivesTheSixtyColumnText) {
-  for (const char* program : {cupsd, lpadmin, lpstat, lp, lpr, passThrough}) {
+// The first program of CUPS that is not installed, null when all are.
+const char* missingCupsProgram() {
+  for (const char* program : {cupsd, lpadmin, lpstat, lp, lpr, passThrough})
     if (access(program, X_OK) != 0)
-      GTEST_SKIP() << "CUPS is not installed (" << program
-                   << " is missing; scripts/setup installs cups, cups-client "
-                      "and cups-bsd): no real print tested";
-  }
+      return program;
+  return nullptr;
+}
+
+const char* const installCups =
+    " is missing; scripts/setup installs cups, cups-client and cups-bsd): no "
+    "real print tested";
+
+TEST(CupsPrinting, TheSchedulerReceivesTheSixtyColumnText) {
+  if (const char* missing = missingCupsProgram())
+    GTEST_SKIP() << "CUPS is not installed (" << missing << installCups;
   CupsServer server;
   std::string why;
   ASSERT_TRUE(server.start(why)) << why;
@@ -331,6 +342,39 @@ TEST(CupsPrinting, TheSchedulerReceivesTheSixtyColumnText) {
     // After a successful print the file stays where lp found it.
     EXPECT_EQ(expected, kept);
   }
+}
+
+// A scheduler with a queue but no default destination takes no job from lp
+// or lpr: the dialog shows its printer error message and goes on, and one
+// line on standard error, diagnostics off, says what each command said.
+TEST(CupsPrinting, WithoutADefaultDestinationTheFailureSaysWhy) {
+  if (const char* missing = missingCupsProgram())
+    GTEST_SKIP() << "CUPS is not installed (" << missing << installCups;
+  CupsServer server;
+  std::string why;
+  ASSERT_TRUE(server.start(why, false)) << why;
+  TempDir run;
+  RunOptions options;
+  options.env = server.clientEnvironment();
+  options.env["LANG"] = "C.UTF-8";
+  options.env["LC_ALL"] = "C.UTF-8";
+  options.env["RUVO_DEBUG"] = "\x01unset";
+  options.env["COLUMNS"] = "\x01unset";
+  options.env["LINES"] = "\x01unset";
+  options.input = "3\n1\n";
+  options.timeoutSeconds = 30;
+  RunResult result = runProgram(
+      RUVO_BINARY, set3Arguments(RUVO_SAMPLE_DIR, run.file("status")), options);
+  EXPECT_EQ(9, result.exitCode) << result.err;
+  EXPECT_EQ(
+      "ruvo: cannot print: lp exited with status 1 (lp: Error - No default "
+      "destination.), then lpr exited with status 1 (lpr: Error - No default "
+      "destination.)\n",
+      result.err);
+  EXPECT_NE(std::string::npos,
+            result.out.find("A printer error occurred. The License Agreement "
+                            "will not be printed.\n"))
+      << result.out;
 }
 
 }  // namespace

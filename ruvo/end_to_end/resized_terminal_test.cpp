@@ -216,14 +216,18 @@ int rowsNeeded(int width) {
 }
 
 // A window too small for a screen is said once, with the rows the dialog
-// needs at its width and at 80 columns; enlarged, the next screen fills it.
-// A size from COLUMNS and LINES is not the person's to change: no line.
+// needs at its width and at 80 columns, broken to the window's width and
+// before the screen it is about: the dialog waits for Enter, so that the
+// whole line is read, and the person may enlarge the window meanwhile; the
+// screen that follows fills it. A size from COLUMNS and LINES is not the
+// person's to change: no line, and no wait.
 TEST_F(ResizedTerminal, TooSmallAWindowIsSaidOnceWithTheSizeNeeded) {
   const std::string line =
-      "ruvo: the terminal is too small: the dialog needs " +
-      std::to_string(rowsNeeded(30)) + " rows at 30 columns or " +
-      std::to_string(rowsNeeded(80)) + " at 80, it has 5 rows\r\n";
+      "ruvo: window too small: needs " + std::to_string(rowsNeeded(30)) +
+      " rows at 30 columns, or " + std::to_string(rowsNeeded(80)) + " at 80";
   ASSERT_EQ(6, rowsNeeded(80));
+  std::vector<std::string> marks = promptEnds;
+  marks.push_back("at 80");
   for (bool setByEnvironment : {false, true}) {
     SCOPED_TRACE(setByEnvironment ? "COLUMNS and LINES" : "the window");
     testing_support::removeTree(status.file("st"));
@@ -232,27 +236,35 @@ TEST_F(ResizedTerminal, TooSmallAWindowIsSaidOnceWithTheSizeNeeded) {
       env["COLUMNS"] = "30";
       env["LINES"] = "5";
     }
-    const std::vector<TerminalStep> steps = {
-        {"", 0, 0}, {"", 24, 80}, {"1", 0, 0}};
-    SteppedTerminalRun run = runOnTerminalSteps(RUVO_BINARY, arguments(), env,
-                                                5, 30, steps, promptEnds);
+    const std::vector<TerminalStep> steps = {{"", 24, 80}, {"1", 0, 0}};
+    SteppedTerminalRun run =
+        runOnTerminalSteps(RUVO_BINARY, arguments(), env, 5, 30, steps, marks);
     EXPECT_EQ(9, run.exitCode);
     std::string all;
     for (const std::string& output : run.outputs)
       all += output;
-    const size_t said = all.find(line);
+    ASSERT_EQ(3u, run.outputs.size());
     if (setByEnvironment) {
       EXPECT_EQ(std::string::npos, all.find("too small")) << all;
+      // The first screen, at the size that was set.
+      EXPECT_NE(std::string::npos, run.outputs[0].find("w0000"));
       continue;
     }
-    ASSERT_NE(std::string::npos, said) << all;
-    EXPECT_EQ(std::string::npos, all.find("too small", said + line.size()));
-    // Said behind the first screen, which is taller than the window: the
-    // line stands right above the answer.
-    EXPECT_EQ(run.outputs[0].size() - line.size(), run.outputs[0].find(line));
+    // Alone before the first screen, each row narrower than the window,
+    // the rows as many as leave the answer row free.
+    const std::vector<std::string> rows = terminalRows(run.outputs[0]);
+    EXPECT_LT(rows.size(), 5u) << run.outputs[0];
+    std::string joined;
+    for (const std::string& row : rows) {
+      EXPECT_LT(columnsOf(row), 30) << row;
+      joined += row;
+    }
+    EXPECT_EQ(line, joined);
+    EXPECT_EQ(std::string::npos, all.find("too small", run.outputs[0].size()));
+    // Enlarged before Enter: the first screen fills the new window.
     std::vector<Screen> screens = screensOf(run);
-    ASSERT_EQ(4u, screens.size());
-    EXPECT_EQ(24, screens[2].height()) << run.outputs[2];
+    EXPECT_EQ(24, screens[1].height()) << run.outputs[1];
+    EXPECT_EQ(0, screens[1].firstWord());
   }
 }
 

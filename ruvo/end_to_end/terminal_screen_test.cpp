@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -244,6 +245,11 @@ TEST_P(SmallTerminalScreens, FitAndShowEveryLicenceLineAtTheirTop) {
       window.start(ruvoEnvironment(terminal.lang),
                    {RUVO_BINARY, "-l", licenses.path(), "-s", status.file("st"),
                     "-langset", "3", "-dimout", status.file("dim")}));
+  // A window without room for the taller prompt, a licence line and the
+  // answer row is said first, and Enter goes on (TooSmallWindowLine).
+  ASSERT_TRUE(window.waitForAnswer());
+  if (window.rows()[0].compare(0, 6, "ruvo: ") == 0)
+    window.answer("");
   int seen = 0;
   for (int screen = 0; seen < lineCount; ++screen) {
     ASSERT_LT(screen, lineCount) << "the dialog does not advance";
@@ -283,6 +289,118 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(info.param.columns) + "x" +
              std::to_string(info.param.rows);
     });
+
+// True when `text` is `pattern`, where each # of the pattern stands for a
+// number.
+bool matchesWithNumbers(const std::string& text, const std::string& pattern) {
+  size_t at = 0;
+  for (char p : pattern) {
+    if (p != '#') {
+      if (at >= text.size() || text[at] != p)
+        return false;
+      ++at;
+      continue;
+    }
+    const size_t start = at;
+    while (at < text.size() && isdigit(static_cast<unsigned char>(text[at])))
+      ++at;
+    if (at == start)
+      return false;
+  }
+  return at == text.size();
+}
+
+struct TooSmallWindow {
+  const char* language;  // for the test's name
+  const char* lang;
+  int columns, rows;
+  bool terms;        // the terms of other parties, which choice 4 reads
+  const char* line;  // the line as the window shows it, its rows joined
+};
+
+class TooSmallWindowLine : public ::testing::TestWithParam<TooSmallWindow> {};
+
+// A window too small for the dialog is said in the dialog's language, the
+// whole line in view: broken to the window's width, alone before the
+// screen it is about, the dialog waiting on the row below it. Enter goes
+// on to the screen, and the line is not said again.
+TEST_P(TooSmallWindowLine, IsWhollyInViewBeforeTheScreenItIsAbout) {
+  if (!tmuxAvailable())
+    GTEST_SKIP() << "tmux is not installed";
+  const TooSmallWindow& terminal = GetParam();
+  TempDir licenses, status;
+  writeLicenseSet(licenses, 6, terminal.terms ? 3 : 0);
+  TmuxWindow window(terminal.rows, terminal.columns);
+  ASSERT_TRUE(window.start(ruvoEnvironment(terminal.lang),
+                           {RUVO_BINARY, "-l", licenses.path(), "-s",
+                            status.file("st"), "-langset", "3"}));
+  ASSERT_TRUE(window.waitForAnswer());
+  std::vector<std::string> rows = window.rows();
+  SCOPED_TRACE(shown(rows));
+  size_t first = 0;
+  while (first < rows.size() && rows[first].compare(0, 6, "ruvo: ") != 0)
+    ++first;
+  ASSERT_LT(first, rows.size()) << "no line in view";
+  // Everything above the line is empty: no screen came before it.
+  for (size_t row = 0; row < first; ++row)
+    EXPECT_EQ("", rows[row]);
+  const int cursor = window.cursorRow();
+  std::string joined;
+  for (int row = static_cast<int>(first); row < cursor; ++row) {
+    EXPECT_NE("", rows[row]) << "row " << row;
+    joined += (joined.empty() ? "" : " ") + rows[row];
+  }
+  EXPECT_TRUE(matchesWithNumbers(joined, terminal.line)) << joined;
+  // The dialog waits on the row below the line, which is in the window.
+  EXPECT_LT(cursor, terminal.rows);
+  EXPECT_EQ("", rows[cursor]);
+  window.answer("");
+  ASSERT_TRUE(window.waitForAnswer());
+  const std::vector<std::string> screen = window.rows();
+  EXPECT_NE("", screen[terminal.rows - 2]) << shown(screen);
+  window.answer("1");
+  EXPECT_EQ(9, window.exitStatus());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnglishGerman, TooSmallWindowLine,
+    ::testing::Values(
+        TooSmallWindow{"English", "C.UTF-8", 20, 5, false,
+                       "ruvo: window too small: needs # rows at 20 columns, "
+                       "or # at 80"},
+        TooSmallWindow{"English", "C.UTF-8", 40, 8, true,
+                       "ruvo: window too small: needs # rows at 40 columns, "
+                       "or # at 80"},
+        TooSmallWindow{"German", "de_DE.UTF-8", 20, 5, false,
+                       "ruvo: Fenster zu klein: braucht # Zeilen bei 20 "
+                       "Spalten"},
+        TooSmallWindow{"German", "de_DE.UTF-8", 40, 10, true,
+                       "ruvo: Fenster zu klein: braucht # Zeilen bei 40 "
+                       "Spalten oder # bei 80"}),
+    [](const ::testing::TestParamInfo<TooSmallWindow>& info) {
+      return std::string(info.param.language) + "_" +
+             std::to_string(info.param.columns) + "x" +
+             std::to_string(info.param.rows) +
+             (info.param.terms ? "_WithTerms" : "");
+    });
+
+// At 40x10 the English prompts leave room for a licence line: nothing is
+// said, and the first screen shows at once.
+TEST(TooSmallWindowLine, IsNotSaidWhereAScreenFits) {
+  if (!tmuxAvailable())
+    GTEST_SKIP() << "tmux is not installed";
+  TempDir licenses, status;
+  writeLicenseSet(licenses, 6, 3);
+  TmuxWindow window(10, 40);
+  ASSERT_TRUE(window.start(ruvoEnvironment("C.UTF-8"),
+                           {RUVO_BINARY, "-l", licenses.path(), "-s",
+                            status.file("st"), "-langset", "3"}));
+  ASSERT_TRUE(window.waitForAnswer());
+  const std::vector<std::string> rows = window.rows();
+  EXPECT_EQ(1, numberOf("Line", rows[0])) << shown(rows);
+  window.answer("1");
+  EXPECT_EQ(9, window.exitStatus());
+}
 
 class PagerScreens : public ::testing::TestWithParam<int> {};
 

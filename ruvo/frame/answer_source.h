@@ -1,10 +1,8 @@
 // Where the dialog's answers come from, as the caller attached the standard
 // streams: a person who watches the dialog on a terminal while a pipe or a
-// file answers it is told so before the first screen.
+// file answers it is told so, by the dialog, before the first screen.
 #ifndef RUVO_FRAME_ANSWER_SOURCE_H_
 #define RUVO_FRAME_ANSWER_SOURCE_H_
-
-#include <ostream>
 
 /// How the caller attached the standard streams: which are terminals, and
 /// whether standard output was closed.
@@ -25,12 +23,5 @@ StreamAttachment standardStreamAttachment();
 /// True when the answers come from standard input while a terminal shows
 /// the dialog: standard input is no terminal, standard output or error is.
 bool answersBypassTheTerminal(const StreamAttachment& streams);
-
-/// The line that says so, with its line feed.
-extern const char* const answersFromInputLine;
-
-/// Writes answersFromInputLine to `errors` when answersBypassTheTerminal.
-void warnWhenAnswersBypassTheTerminal(const StreamAttachment& streams,
-                                      std::ostream& errors);
 
 #endif  // RUVO_FRAME_ANSWER_SOURCE_H_

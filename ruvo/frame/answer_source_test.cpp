@@ -1,13 +1,12 @@
-// The line that tells a person at a terminal that the answers come from
-// standard input: the rule. Whole runs with the standard streams attached
-// every way an installer attaches them are in
+// When a person at a terminal is told that the answers come from standard
+// input: the rule (the dialog says it, in its language). Whole runs with the
+// standard streams attached every way an installer attaches them are in
 // end_to_end/answer_source_runs_test.cpp.
 #include "answer_source.h"
 
 #include <unistd.h>
 
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,9 +33,6 @@ TEST(AnswerSource, WarnsExactlyWhenInputIsNoTerminalButAnOutputIs) {
     streams.outputIsTerminal = c.output;
     streams.errorIsTerminal = c.error;
     EXPECT_EQ(c.warned, answersBypassTheTerminal(streams));
-    std::ostringstream errors;
-    warnWhenAnswersBypassTheTerminal(streams, errors);
-    EXPECT_EQ(c.warned ? answersFromInputLine : "", errors.str());
   }
 }
 

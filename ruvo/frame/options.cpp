@@ -15,8 +15,14 @@ const int allowedLanguageSets[] = {3, 4};
 
 // The options of a run that a check of the licence set has no use for:
 // beside -check they show a command line that meant something else.
-const char* const runOnlyOptions[] = {
-    "-s", "-m", "-t", "-setlang", "-cmdlog", "-dimout", "-show_exit_code"};
+const char* const runOnlyOptions[] = {"-s",
+                                      "-m",
+                                      "-t",
+                                      "-setlang",
+                                      "-cmdlog",
+                                      "-dimout",
+                                      "-show_exit_code",
+                                      "-ask_if_changed"};
 
 bool isRunOnlyOption(const std::string& arg) {
   for (const char* option : runOnlyOptions)

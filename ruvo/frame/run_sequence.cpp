@@ -47,12 +47,13 @@ void occupyClosedStandardStreams() {
   }
 }
 
-// The dialog on the standard streams, once the person watching it knows
-// where its answers come from.
+// The dialog on the standard streams, told how the caller attached them.
 int runDialog(LicenseContext& context, const StreamAttachment& streams) {
-  const DialogStreams dialogStreams = {std::cin, std::cout, std::cerr,
-                                       streams.outputClosed};
-  warnWhenAnswersBypassTheTerminal(streams, dialogStreams.err);
+  DialogStreams dialogStreams = {std::cin, std::cout, std::cerr,
+                                 streams.outputClosed};
+  dialogStreams.errIsTerminal = streams.errorIsTerminal;
+  dialogStreams.outIsTerminal = streams.outputIsTerminal;
+  dialogStreams.answersBypassTerminal = answersBypassTheTerminal(streams);
   return runAcceptanceDialog(context, dialogStreams);
 }
 

@@ -99,9 +99,9 @@ icu::UnicodeString Resource_cs::getContinueMessage() const {
   return icu::UnicodeString(
       "Stisknut\\u00edm kl\\u00e1vesy Enter m\\u016f\\u017eete pokra\\u010dovat "
       "v prohl\\u00ed\\u017een\\u00ed licen\\u010dn\\u00ed smlouvy. "
-      "Jinak zadejte jednu z t\\u011bchto voleb: \"1\" P\\u0159ijmout "
-      "smlouvu, \"2\" Odm\\u00edtnout smlouvu, \"99\" Zp\\u011bt na p\\u0159edchoz\\u00ed "
-      "obrazovku.\n");
+      "Jinak zadejte jednu z t\\u011bchto voleb: \"1\"\\u00a0P\\u0159ijmout "
+      "smlouvu, \"2\"\\u00a0Odm\\u00edtnout smlouvu, \"99\"\\u00a0Zp\\u011bt "
+      "na p\\u0159edchoz\\u00ed obrazovku.\n");
 }
 
 icu::UnicodeString Resource_cs::getConfirmDeclineMessage() const {
@@ -111,7 +111,7 @@ icu::UnicodeString Resource_cs::getConfirmDeclineMessage() const {
       "\\u017ee chcete licen\\u010dn\\u00ed smlouvu odm\\u00edtnout, "
       "potvr\\u010fte to op\\u011btovn\\u00fdm zad\\u00e1n\\u00edm \"2\". "
       "V opa\\u010dn\\u00e9m p\\u0159\\u00edpad\\u011b zad\\u00e1n\\u00edm "
-      "\"1\" licen\\u010dn\\u00ed smlouvu p\\u0159ijmete nebo stisknut\\u00edm "
+      "\"1\"\\u00a0licen\\u010dn\\u00ed smlouvu p\\u0159ijmete nebo stisknut\\u00edm "
       "kl\\u00e1vesy Enter budete pokra\\u010dovat ve \\u010dten\\u00ed "
       "smlouvy.\n");
 }

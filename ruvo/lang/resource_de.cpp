@@ -99,8 +99,8 @@ icu::UnicodeString Resource_de::getContinueMessage() const {
   return icu::UnicodeString(
       "Dr\\u00fccken Sie die Eingabetaste, um die Anzeige der Lizenzvereinbarung "
       "fortzusetzen, oder geben Sie eine der folgenden Optionen "
-      "ein: \"1\" Vereinbarung akzeptieren, \"2\" Vereinbarung ablehnen, "
-      "\"99\" Zur\\u00fcck zur vorherigen Anzeige.\n");
+      "ein: \"1\"\\u00a0Vereinbarung akzeptieren, \"2\"\\u00a0Vereinbarung "
+      "ablehnen, \"99\"\\u00a0Zur\\u00fcck zur vorherigen Anzeige.\n");
 }
 
 icu::UnicodeString Resource_de::getConfirmDeclineMessage() const {
@@ -108,8 +108,8 @@ icu::UnicodeString Resource_de::getConfirmDeclineMessage() const {
       "Sie haben sich entschieden, die Lizenzvereinbarung abzulehnen. "
       "Die Installation des Programms wird abgebrochen. Wenn Sie "
       "sicher sind, dass Sie die Lizenzvereinbarung ablehnen m\\u00f6chten, "
-      "geben Sie zur Best\\u00e4tigung erneut \"2\" ein. Andernfalls "
-      "geben Sie \"1\" ein, um die Lizenzvereinbarung zu akzeptieren, "
+      "geben Sie zur Best\\u00e4tigung erneut \"2\"\\u00a0ein. Andernfalls "
+      "geben Sie \"1\"\\u00a0ein, um die Lizenzvereinbarung zu akzeptieren, "
       "oder dr\\u00fccken Sie die Eingabetaste, um mit dem Lesen "
       "der Vereinbarung fortzufahren.\n");
 }
@@ -117,9 +117,9 @@ icu::UnicodeString Resource_de::getConfirmDeclineMessage() const {
 icu::UnicodeString Resource_de::getAcceptMessage() const {
   return icu::UnicodeString(
       "Sie haben das Ende der Lizenzvereinbarung erreicht. Geben "
-      "Sie \"1\" ein, um die Vereinbarung zu akzeptieren, oder \"2\", "
-      "um sie abzulehnen. Wenn Sie die Vereinbarung ablehnen, wird "
-      "die Installation nicht abgeschlossen, und Sie k\\u00f6nnen "
+      "Sie \"1\"\\u00a0ein, um die Vereinbarung zu akzeptieren, oder "
+      "\"2\", um sie abzulehnen. Wenn Sie die Vereinbarung ablehnen, "
+      "wird die Installation nicht abgeschlossen, und Sie k\\u00f6nnen "
       "das Programm nicht verwenden.\n");
 }
 

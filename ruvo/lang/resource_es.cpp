@@ -94,8 +94,9 @@ icu::UnicodeString Resource_es::getIntroMessage() const {
 icu::UnicodeString Resource_es::getContinueMessage() const {
   return icu::UnicodeString(
       "Pulse Intro para seguir viendo el contrato de licencia o "
-      "escriba una de las opciones siguientes: \"1\" Aceptar el contrato, "
-      "\"2\" Rechazar el contrato, \"99\" Volver a la pantalla anterior.\n");
+      "escriba una de las opciones siguientes: \"1\"\\u00a0Aceptar "
+      "el contrato, \"2\"\\u00a0Rechazar el contrato, \"99\"\\u00a0Volver "
+      "a la pantalla anterior.\n");
 }
 
 icu::UnicodeString Resource_es::getConfirmDeclineMessage() const {
@@ -103,15 +104,15 @@ icu::UnicodeString Resource_es::getConfirmDeclineMessage() const {
       "Ha elegido rechazar el contrato de licencia. Se cancelar\\u00e1 "
       "la instalaci\\u00f3n del Programa. Si est\\u00e1 seguro de "
       "que desea rechazar el contrato de licencia, vuelva a escribir "
-      "\"2\" para confirmarlo. De lo contrario, escriba \"1\" para "
+      "\"2\"\\u00a0para confirmarlo. De lo contrario, escriba \"1\"\\u00a0para "
       "aceptar el contrato de licencia o pulse Intro para seguir "
       "leyendo el contrato.\n");
 }
 
 icu::UnicodeString Resource_es::getAcceptMessage() const {
   return icu::UnicodeString(
-      "Ha terminado de ver el contrato de licencia. Escriba \"1\" "
-      "para aceptar el contrato o \"2\" para rechazarlo. Si decide "
+      "Ha terminado de ver el contrato de licencia. Escriba \"1\"\\u00a0para "
+      "aceptar el contrato o \"2\"\\u00a0para rechazarlo. Si decide "
       "rechazar el contrato, la instalaci\\u00f3n no se completar\\u00e1 "
       "y no podr\\u00e1 utilizar el Programa.\n");
 }

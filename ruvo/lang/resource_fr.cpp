@@ -96,8 +96,8 @@ icu::UnicodeString Resource_fr::getContinueMessage() const {
   return icu::UnicodeString(
       "Appuyez sur Entr\\u00e9e pour continuer \\u00e0 afficher le "
       "contrat de licence, ou saisissez l'un des choix suivants\\u00a0: "
-      "\"1\" Accepter le contrat, \"2\" Refuser le contrat, \"99\" Revenir "
-      "\\u00e0 l'\\u00e9cran pr\\u00e9c\\u00e9dent.\n");
+      "\"1\"\\u00a0Accepter le contrat, \"2\"\\u00a0Refuser le contrat, "
+      "\"99\"\\u00a0Revenir \\u00e0 l'\\u00e9cran pr\\u00e9c\\u00e9dent.\n");
 }
 
 icu::UnicodeString Resource_fr::getConfirmDeclineMessage() const {
@@ -105,7 +105,7 @@ icu::UnicodeString Resource_fr::getConfirmDeclineMessage() const {
       "Vous avez choisi de refuser le contrat de licence. L'installation "
       "du Programme va \\u00eatre interrompue. Si vous \\u00eates "
       "certain de vouloir refuser le contrat de licence, saisissez "
-      "de nouveau \"2\" pour confirmer. Sinon, saisissez \"1\" pour "
+      "de nouveau \"2\"\\u00a0pour confirmer. Sinon, saisissez \"1\"\\u00a0pour "
       "accepter le contrat de licence, ou appuyez sur Entr\\u00e9e "
       "pour poursuivre la lecture du contrat.\n");
 }
@@ -113,9 +113,10 @@ icu::UnicodeString Resource_fr::getConfirmDeclineMessage() const {
 icu::UnicodeString Resource_fr::getAcceptMessage() const {
   return icu::UnicodeString(
       "Vous avez termin\\u00e9 de consulter le contrat de licence. "
-      "Saisissez \"1\" pour accepter le contrat ou \"2\" pour le refuser. "
-      "Si vous refusez le contrat, l'installation ne sera pas termin\\u00e9e "
-      "et vous ne pourrez pas utiliser le Programme.\n");
+      "Saisissez \"1\"\\u00a0pour accepter le contrat ou \"2\"\\u00a0pour "
+      "le refuser. Si vous refusez le contrat, l'installation ne "
+      "sera pas termin\\u00e9e et vous ne pourrez pas utiliser le "
+      "Programme.\n");
 }
 
 icu::UnicodeString Resource_fr::getNumberText2() const {

@@ -76,23 +76,23 @@ icu::UnicodeString Resource_in::getIntroMessage() const {
 icu::UnicodeString Resource_in::getContinueMessage() const {
   return icu::UnicodeString(
       "Tekan Enter untuk terus melihat perjanjian lisensi, atau "
-      "ketik salah satu pilihan berikut: \"1\" Terima perjanjian, "
-      "\"2\" Tolak perjanjian, \"99\" Kembali ke layar sebelumnya.\n");
+      "ketik salah satu pilihan berikut: \"1\"\\u00a0Terima perjanjian, "
+      "\"2\"\\u00a0Tolak perjanjian, \"99\"\\u00a0Kembali ke layar sebelumnya.\n");
 }
 
 icu::UnicodeString Resource_in::getConfirmDeclineMessage() const {
   return icu::UnicodeString(
       "Anda telah memilih untuk menolak perjanjian lisensi. Instalasi "
       "Program akan dihentikan. Jika Anda yakin ingin menolak perjanjian "
-      "lisensi, ketik \"2\" lagi untuk mengonfirmasi. Jika tidak, "
-      "ketik \"1\" untuk menerima perjanjian lisensi, atau tekan "
+      "lisensi, ketik \"2\"\\u00a0lagi untuk mengonfirmasi. Jika tidak, "
+      "ketik \"1\"\\u00a0untuk menerima perjanjian lisensi, atau tekan "
       "Enter untuk melanjutkan membaca perjanjian.\n");
 }
 
 icu::UnicodeString Resource_in::getAcceptMessage() const {
   return icu::UnicodeString(
-      "Anda telah selesai melihat perjanjian lisensi. Ketik \"1\" "
-      "untuk menerima perjanjian atau \"2\" untuk menolaknya. Jika "
+      "Anda telah selesai melihat perjanjian lisensi. Ketik \"1\"\\u00a0untuk "
+      "menerima perjanjian atau \"2\"\\u00a0untuk menolaknya. Jika "
       "Anda memilih untuk menolak perjanjian, instalasi tidak akan "
       "selesai dan Anda tidak akan dapat menggunakan Program.\n");
 }

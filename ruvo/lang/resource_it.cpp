@@ -95,8 +95,8 @@ icu::UnicodeString Resource_it::getContinueMessage() const {
   return icu::UnicodeString(
       "Premere Invio per continuare a visualizzare il contratto "
       "di licenza oppure immettere il numero di una delle scelte "
-      "seguenti: \"1\" Accetta il contratto, \"2\" Rifiuta il contratto, "
-      "\"99\" Torna alla schermata precedente.\n");
+      "seguenti: \"1\"\\u00a0Accettare il contratto, \"2\"\\u00a0Rifiutare "
+      "il contratto, \"99\"\\u00a0Tornare alla schermata precedente.\n");
 }
 
 icu::UnicodeString Resource_it::getConfirmDeclineMessage() const {
@@ -104,7 +104,7 @@ icu::UnicodeString Resource_it::getConfirmDeclineMessage() const {
       "Si \\u00e8 scelto di rifiutare il contratto di licenza. L'installazione "
       "del Programma verr\\u00e0 interrotta. Se si \\u00e8 certi "
       "di voler rifiutare il contratto di licenza, immettere di "
-      "nuovo \"2\" per confermare. Altrimenti, immettere \"1\" per "
+      "nuovo \"2\"\\u00a0per confermare. Altrimenti, immettere \"1\"\\u00a0per "
       "accettare il contratto di licenza oppure premere Invio per "
       "continuare a leggere il contratto.\n");
 }
@@ -112,8 +112,8 @@ icu::UnicodeString Resource_it::getConfirmDeclineMessage() const {
 icu::UnicodeString Resource_it::getAcceptMessage() const {
   return icu::UnicodeString(
       "La visualizzazione del contratto di licenza \\u00e8 terminata. "
-      "Immettere \"1\" per accettare il contratto o \"2\" per rifiutarlo. "
-      "Se si sceglie di rifiutare il contratto, l'installazione "
+      "Immettere \"1\"\\u00a0per accettare il contratto o \"2\"\\u00a0per "
+      "rifiutarlo. Se si sceglie di rifiutare il contratto, l'installazione "
       "non verr\\u00e0 completata e non sar\\u00e0 possibile utilizzare "
       "il Programma.\n");
 }
@@ -138,5 +138,5 @@ icu::UnicodeString Resource_it::getLanguageName() const {
 
 icu::UnicodeString Resource_it::getReadNonVenrothTermsLabel() const {
   return icu::UnicodeString(
-      "Leggi le condizioni di terze parti (non Venroth)");
+      "Leggere le condizioni di terze parti (non Venroth)");
 }

@@ -116,8 +116,9 @@ icu::UnicodeString Resource_ko::getContinueMessage() const {
       "\\ubcf4\\ub824\\uba74 Enter \\ud0a4\\ub97c \\ub204\\ub974\\uc2ed\\uc2dc\\uc624. "
       "\\ub610\\ub294 \\ub2e4\\uc74c \\uc911 \\uc6d0\\ud558\\ub294 \\ud56d\\ubaa9\\uc758 "
       "\\ubc88\\ud638\\ub97c \\uc785\\ub825\\ud558\\uc2ed\\uc2dc\\uc624: "
-      "\"1\" \\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758, \"2\" \\uacc4\\uc57d \\uac70\\ubd80, "
-      "\"99\" \\uc774\\uc804 \\ud654\\uba74\\uc73c\\ub85c \\ub3cc\\uc544\\uac00\\uae30.\n");
+      "\"1\"\\u00a0\\uacc4\\uc57d\\uc5d0 \\ub3d9\\uc758, \"2\"\\u00a0\\uacc4\\uc57d "
+      "\\uac70\\ubd80, \"99\"\\u00a0\\uc774\\uc804 \\ud654\\uba74\\uc73c\\ub85c "
+      "\\ub3cc\\uc544\\uac00\\uae30.\n");
 }
 
 icu::UnicodeString Resource_ko::getConfirmDeclineMessage() const {

@@ -79,8 +79,9 @@ icu::UnicodeString Resource_lt::getContinueMessage() const {
   return icu::UnicodeString(
       "Paspauskite klavi\\u0161\\u0105 Enter, jei norite toliau per\\u017ei\\u016br\\u0117ti "
       "licencijos sutart\\u012f, arba \\u012fveskite pasirinkimo "
-      "numer\\u012f: \"1\" Priimti sutart\\u012f, \"2\" Atmesti sutart\\u012f, "
-      "\"99\" Gr\\u012f\\u017eti \\u012f ankstesn\\u012f ekran\\u0105.\n");
+      "numer\\u012f: \"1\"\\u00a0Priimti sutart\\u012f, \"2\"\\u00a0Atmesti "
+      "sutart\\u012f, \"99\"\\u00a0Gr\\u012f\\u017eti \\u012f ankstesn\\u012f "
+      "ekran\\u0105.\n");
 }
 
 icu::UnicodeString Resource_lt::getConfirmDeclineMessage() const {

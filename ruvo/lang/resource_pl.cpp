@@ -98,8 +98,8 @@ icu::UnicodeString Resource_pl::getContinueMessage() const {
   return icu::UnicodeString(
       "Prosz\\u0119 nacisn\\u0105\\u0107 klawisz Enter, aby kontynuowa\\u0107 "
       "przegl\\u0105danie umowy licencyjnej, albo wpisa\\u0107 numer "
-      "jednej z opcji: \"1\" Zaakceptuj umow\\u0119, \"2\" Odrzu\\u0107 "
-      "umow\\u0119, \"99\" Wr\\u00f3\\u0107 do poprzedniego ekranu.\n");
+      "jednej z opcji: \"1\"\\u00a0Zaakceptuj umow\\u0119, \"2\"\\u00a0Odrzu\\u0107 "
+      "umow\\u0119, \"99\"\\u00a0Wr\\u00f3\\u0107 do poprzedniego ekranu.\n");
 }
 
 icu::UnicodeString Resource_pl::getConfirmDeclineMessage() const {

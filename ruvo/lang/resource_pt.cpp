@@ -97,8 +97,8 @@ icu::UnicodeString Resource_pt::getContinueMessage() const {
   return icu::UnicodeString(
       "Pressione Enter para prosseguir com a leitura do contrato "
       "de licen\\u00e7a ou insira o n\\u00famero de uma das seguintes "
-      "op\\u00e7\\u00f5es: \"1\" Aceitar o contrato, \"2\" Recusar o "
-      "contrato, \"99\" Voltar \\u00e0 tela anterior.\n");
+      "op\\u00e7\\u00f5es: \"1\"\\u00a0Aceitar o contrato, \"2\"\\u00a0Recusar "
+      "o contrato, \"99\"\\u00a0Voltar \\u00e0 tela anterior.\n");
 }
 
 icu::UnicodeString Resource_pt::getConfirmDeclineMessage() const {
@@ -106,18 +106,20 @@ icu::UnicodeString Resource_pt::getConfirmDeclineMessage() const {
       "Voc\\u00ea optou por recusar o contrato de licen\\u00e7a. "
       "A instala\\u00e7\\u00e3o do Programa ser\\u00e1 interrompida. "
       "Se voc\\u00ea tiver certeza de que deseja recusar o contrato "
-      "de licen\\u00e7a, insira \"2\" novamente para confirmar. Caso "
-      "contr\\u00e1rio, insira \"1\" para aceitar o contrato de licen\\u00e7a "
-      "ou pressione Enter para prosseguir com a leitura do contrato.\n");
+      "de licen\\u00e7a, insira \"2\"\\u00a0novamente para confirmar. "
+      "Caso contr\\u00e1rio, insira \"1\"\\u00a0para aceitar o contrato "
+      "de licen\\u00e7a ou pressione Enter para prosseguir com a "
+      "leitura do contrato.\n");
 }
 
 icu::UnicodeString Resource_pt::getAcceptMessage() const {
   return icu::UnicodeString(
       "Voc\\u00ea concluiu a visualiza\\u00e7\\u00e3o do contrato "
-      "de licen\\u00e7a. Insira \"1\" para aceitar o contrato ou \"2\" "
-      "para recus\\u00e1-lo. Se voc\\u00ea optar por recusar o contrato, "
-      "a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 conclu\\u00edda "
-      "e voc\\u00ea n\\u00e3o poder\\u00e1 utilizar o Programa.\n");
+      "de licen\\u00e7a. Insira \"1\"\\u00a0para aceitar o contrato "
+      "ou \"2\"\\u00a0para recus\\u00e1-lo. Se voc\\u00ea optar por "
+      "recusar o contrato, a instala\\u00e7\\u00e3o n\\u00e3o ser\\u00e1 "
+      "conclu\\u00edda e voc\\u00ea n\\u00e3o poder\\u00e1 utilizar "
+      "o Programa.\n");
 }
 
 icu::UnicodeString Resource_pt::getNumberText2() const {

@@ -78,8 +78,8 @@ icu::UnicodeString Resource_sl::getContinueMessage() const {
   return icu::UnicodeString(
       "Pritisnite tipko Enter za nadaljevanje pregleda licen\\u010dne "
       "pogodbe ali vnesite \\u0161tevilko \\u017eelene mo\\u017enosti: "
-      "\"1\" Sprejmi pogodbo, \"2\" Zavrni pogodbo, \"99\" Vrni se na "
-      "prej\\u0161nji zaslon.\n");
+      "\"1\"\\u00a0Sprejmi pogodbo, \"2\"\\u00a0Zavrni pogodbo, \"99\"\\u00a0Vrni "
+      "se na prej\\u0161nji zaslon.\n");
 }
 
 icu::UnicodeString Resource_sl::getConfirmDeclineMessage() const {
@@ -87,16 +87,16 @@ icu::UnicodeString Resource_sl::getConfirmDeclineMessage() const {
       "Odlo\\u010dili ste se, da zavrnete licen\\u010dno pogodbo. "
       "Namestitev Programa bo prekinjena. \\u010ce ste prepri\\u010dani, "
       "da \\u017eelite zavrniti licen\\u010dno pogodbo, za potrditev "
-      "znova vnesite \"2\". V nasprotnem primeru vnesite \"1\" za sprejem "
-      "licen\\u010dne pogodbe ali pritisnite tipko Enter za nadaljevanje "
-      "branja pogodbe.\n");
+      "znova vnesite \"2\". V nasprotnem primeru vnesite \"1\"\\u00a0za "
+      "sprejem licen\\u010dne pogodbe ali pritisnite tipko Enter "
+      "za nadaljevanje branja pogodbe.\n");
 }
 
 icu::UnicodeString Resource_sl::getAcceptMessage() const {
   return icu::UnicodeString(
-      "Pregledali ste celotno licen\\u010dno pogodbo. Vnesite \"1\" "
-      "za sprejem pogodbe ali \"2\" za njeno zavrnitev. \\u010ce se "
-      "odlo\\u010dite pogodbo zavrniti, namestitev ne bo dokon\\u010dana "
+      "Pregledali ste celotno licen\\u010dno pogodbo. Vnesite \"1\"\\u00a0za "
+      "sprejem pogodbe ali \"2\"\\u00a0za njeno zavrnitev. \\u010ce "
+      "se odlo\\u010dite pogodbo zavrniti, namestitev ne bo dokon\\u010dana "
       "in Programa ne boste mogli uporabljati.\n");
 }
 

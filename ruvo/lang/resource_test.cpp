@@ -240,16 +240,35 @@ TEST_P(EveryResource, TextsAsShownPairTheirBracketsAndQuotes) {
 }
 
 // The dialog appends its further choices as `, "3" Label`; the choices of
-// the message itself are listed the same way (English words its own list).
+// the message itself are listed the same way (English words its own list),
+// each quoted number bound to its label by a no-break space, so that no
+// line ends with the number and begins the next with its label.
 TEST_P(EveryResource, ChoiceListSeparatesItsItemsAsTheAppendedOnesAre) {
   if (std::string(GetParam().code) == "en")
     return;
   const std::string text = utf8(resource->getContinueMessage().unescape());
-  const size_t first = text.find("\"1\" ");
+  const std::string noBreakSpace = "\xC2\xA0";
+  const size_t first = text.find("\"1\"" + noBreakSpace);
   ASSERT_NE(std::string::npos, first) << text;
-  const size_t second = text.find(", \"2\" ", first);
+  const size_t second = text.find(", \"2\"" + noBreakSpace, first);
   EXPECT_NE(std::string::npos, second) << text;
-  EXPECT_NE(std::string::npos, text.find(", \"99\" ", second)) << text;
+  EXPECT_NE(std::string::npos, text.find(", \"99\"" + noBreakSpace, second))
+      << text;
+}
+
+// In every translated prompt each quoted number is bound to the words
+// behind it.
+TEST_P(EveryResource, PromptsBindEveryQuotedNumberToTheWordsBehindIt) {
+  if (std::string(GetParam().code) == "en")
+    return;
+  const TextOperation prompts[] = {&Resource::getContinueMessage,
+                                   &Resource::getConfirmDeclineMessage,
+                                   &Resource::getAcceptMessage};
+  for (TextOperation get : prompts) {
+    const std::string text = utf8((resource.get()->*get)().unescape());
+    for (const char* number : {"\"1\" ", "\"2\" ", "\"99\" "})
+      EXPECT_EQ(std::string::npos, text.find(number)) << text;
+  }
 }
 
 TEST_P(EveryResource, LabelsAndNumbersAreThoseOfTheTables) {

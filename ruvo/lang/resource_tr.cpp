@@ -101,8 +101,8 @@ icu::UnicodeString Resource_tr::getContinueMessage() const {
       "Lisans s\\u00f6zle\\u015fmesini g\\u00f6r\\u00fcnt\\u00fclemeye "
       "devam etmek i\\u00e7in Enter tu\\u015funa bas\\u0131n ya da "
       "istedi\\u011finiz se\\u00e7ene\\u011fin numaras\\u0131n\\u0131 "
-      "girin: \"1\" S\\u00f6zle\\u015fmeyi kabul et, \"2\" S\\u00f6zle\\u015fmeyi "
-      "reddet, \"99\" \\u00d6nceki ekrana d\\u00f6n.\n");
+      "girin: \"1\"\\u00a0S\\u00f6zle\\u015fmeyi kabul et, \"2\"\\u00a0S\\u00f6zle\\u015fmeyi "
+      "reddet, \"99\"\\u00a0\\u00d6nceki ekrana d\\u00f6n.\n");
 }
 
 icu::UnicodeString Resource_tr::getConfirmDeclineMessage() const {
@@ -110,17 +110,17 @@ icu::UnicodeString Resource_tr::getConfirmDeclineMessage() const {
       "Lisans s\\u00f6zle\\u015fmesini reddetmeyi se\\u00e7tiniz. "
       "Program'\\u0131n kurulumu sonland\\u0131r\\u0131lacakt\\u0131r. "
       "Lisans s\\u00f6zle\\u015fmesini reddetmek istedi\\u011finizden "
-      "eminseniz, onaylamak i\\u00e7in tekrar \"2\" girin. Aksi takdirde, "
-      "lisans s\\u00f6zle\\u015fmesini kabul etmek i\\u00e7in \"1\" "
-      "girin ya da s\\u00f6zle\\u015fmeyi okumaya devam etmek i\\u00e7in "
-      "Enter tu\\u015funa bas\\u0131n.\n");
+      "eminseniz, onaylamak i\\u00e7in tekrar \"2\"\\u00a0girin. Aksi "
+      "takdirde, lisans s\\u00f6zle\\u015fmesini kabul etmek i\\u00e7in "
+      "\"1\"\\u00a0girin ya da s\\u00f6zle\\u015fmeyi okumaya devam "
+      "etmek i\\u00e7in Enter tu\\u015funa bas\\u0131n.\n");
 }
 
 icu::UnicodeString Resource_tr::getAcceptMessage() const {
   return icu::UnicodeString(
       "Lisans s\\u00f6zle\\u015fmesini g\\u00f6r\\u00fcnt\\u00fclemeyi "
       "tamamlad\\u0131n\\u0131z. S\\u00f6zle\\u015fmeyi kabul etmek "
-      "i\\u00e7in \"1\", reddetmek i\\u00e7in \"2\" girin. S\\u00f6zle\\u015fmeyi "
+      "i\\u00e7in \"1\", reddetmek i\\u00e7in \"2\"\\u00a0girin. S\\u00f6zle\\u015fmeyi "
       "reddetmeyi se\\u00e7erseniz kurulum tamamlanmaz ve Program'\\u0131 "
       "kullanamazs\\u0131n\\u0131z.\n");
 }
