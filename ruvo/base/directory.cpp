@@ -232,7 +232,7 @@ FileResult Walk::openSubdirectory(int dirFd, const std::string& name,
   return FileResult();
 }
 
-// The two lines of a mkdir of `path` that failed with `error`.
+// The two lines of a mkdir that failed with `error`.
 void traceFailedMkdir(int error) {
   debugLine("Function mkdir returned ", -1);
   debugLine("errno = ", error);
@@ -249,7 +249,7 @@ FileResult makeDirectoryAt(int dirFd, const std::string& name,
     return FileResult();
   int error = errno;
   traceFailedMkdir(error);
-  return FileResult("create the directory", path, error);
+  return FileResult(createDirectoryAction, path, error);
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ FileResult Directory::open(const std::string& path, Creation creation) {
     if (creation == Creation::createIfMissing) {
       debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
       traceFailedMkdir(ENOENT);
-      return FileResult("create the directory", path, ENOENT);
+      return FileResult(createDirectoryAction, path, ENOENT);
     }
     return FileResult::directoryOpenFailed(path, ENOENT);
   }
@@ -292,7 +292,7 @@ FileResult Directory::open(const std::string& path, Creation creation) {
         // A mkdir beneath a file fails so.
         debugLine("Calling mkdir(", prefix, ", ", directoryMode, ");");
         traceFailedMkdir(ENOTDIR);
-        return FileResult("create the directory", prefix, ENOTDIR);
+        return FileResult(createDirectoryAction, prefix, ENOTDIR);
       }
       if (name.empty()) {
         debugLine("Calling mkdir(", prefix, ", ", directoryMode, ");");

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+const char* const createDirectoryAction = "create the directory";
+
 bool isAbsenceError(int error) {
   switch (error) {
     case ENOENT:   // no entry, or a link that leads nowhere
@@ -55,6 +57,10 @@ FileResult FileResult::foreignFile(const std::string& path, uid_t owner) {
   result.kind_ = Kind::foreignFile;
   result.owner_ = owner;
   return result;
+}
+
+bool FileResult::isCreationFailure() const {
+  return action_ == createDirectoryAction;
 }
 
 std::string FileResult::reason() const {

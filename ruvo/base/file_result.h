@@ -45,6 +45,8 @@ class FileResult {
   /// True when the failure means that nothing is there: the open of a file
   /// that is not there, by the rule above.
   bool isAbsence() const { return kind_ == Kind::absence; }
+  /// True when a directory could not be made (createDirectoryAction).
+  bool isCreationFailure() const;
   /// True when the rule of trust refused a link or a file at the path.
   bool isRefusal() const {
     return kind_ == Kind::untrustedLink || kind_ == Kind::foreignFile;
@@ -79,6 +81,10 @@ class FileResult {
   Kind kind_ = Kind::failure;
   uid_t owner_ = 0;
 };
+
+/// The action of a directory that could not be made, "create the
+/// directory".
+extern const char* const createDirectoryAction;
 
 /// True when an open that failed with the errno value `error` means that
 /// nothing is there to read.

@@ -70,7 +70,7 @@ FileResult makeDirectory(const std::string& path) {
   debugLine("Calling mkdir(", path, ", ", directoryMode, ");");
   if (mkdir(path.c_str(), directoryMode) == 0 || errno == EEXIST)
     return FileResult();
-  FileResult made("create the directory", path, errno);
+  FileResult made(createDirectoryAction, path, errno);
   debugLine("Function mkdir returned ", -1);
   debugLine("errno = ", made.error());
   return made;

@@ -180,9 +180,9 @@ struct CopyPart {
 // comparison with the copy on record).
 enum class CopyTrace { parts, conversion, none };
 
-// One copy of the record: its name in the record directory, its parts and
-// how its trace reads.
-struct CopySpec {
+// The plan of one copy of the record: its name in the record directory,
+// its parts and how its trace reads.
+struct CopyPlan {
   std::string name;
   std::vector<CopyPart> parts;
   CopyTrace trace;
@@ -234,25 +234,25 @@ FileResult convertCopy(const std::string& copyPath,
   return FileResult();
 }
 
-// Writes the copy `spec` in `directory`, converted into the default
+// Writes the copy `plan` in `directory`, converted into the default
 // codepage; `sha256` receives the hash of its bytes.
-FileResult writeCopy(const Directory& directory, const CopySpec& spec,
+FileResult writeCopy(const Directory& directory, const CopyPlan& plan,
                      std::string& sha256) {
-  AtomicFile copy(directory, spec.name);
+  AtomicFile copy(directory, plan.name);
   const std::string copyPath = copy.path();
   icu::LocalUConverterPointer converter;
   if (FileResult opened = openDefaultConverter(copyPath, converter); !opened)
     return opened;
   if (FileResult created = copy.create(); !created)
-    return traced(created, spec.trace == CopyTrace::parts
+    return traced(created, plan.trace == CopyTrace::parts
                                ? "Unable to create file " + copyPath
                                : "Unable to open output file " + copyPath +
                                      " in codepage ");
-  if (spec.trace == CopyTrace::parts)
+  if (plan.trace == CopyTrace::parts)
     debugLine("creating output file ", copyPath, " in codepage ",
               codepageOf(converter.getAlias()));
   FileResult converted =
-      convertCopy(copyPath, spec.parts, spec.trace, converter.getAlias(),
+      convertCopy(copyPath, plan.parts, plan.trace, converter.getAlias(),
                   [&copy](const char* bytes, size_t size) {
                     return copy.write(bytes, size);
                   });
@@ -328,16 +328,16 @@ class CopyComparison {
   bool differs_ = false;
 };
 
-// Whether the copy on record at `spec.name` in `directory` is byte for byte
+// Whether the copy on record at `plan.name` in `directory` is byte for byte
 // what writeCopy would write now, in `same`; fails only when the copy on
 // record or a licence file cannot be read.
-FileResult compareCopy(const Directory& directory, const CopySpec& spec,
+FileResult compareCopy(const Directory& directory, const CopyPlan& plan,
                        bool& same) {
   same = false;
-  const std::string copyPath = directory.pathOf(spec.name);
+  const std::string copyPath = directory.pathOf(plan.name);
   FileDescriptor fd;
   FileResult opened =
-      openRegularFileAt(directory.fd(), spec.name, copyPath, fd);
+      openRegularFileAt(directory.fd(), plan.name, copyPath, fd);
   if (!opened)
     return opened.isAbsence() ? FileResult() : opened;
   icu::LocalUConverterPointer converter;
@@ -345,7 +345,7 @@ FileResult compareCopy(const Directory& directory, const CopySpec& spec,
     return made;
   auto comparison = std::make_unique<CopyComparison>(std::move(fd), copyPath);
   FileResult converted =
-      convertCopy(copyPath, spec.parts, CopyTrace::none, converter.getAlias(),
+      convertCopy(copyPath, plan.parts, CopyTrace::none, converter.getAlias(),
                   [&comparison](const char* bytes, size_t size) {
                     return comparison->take(bytes, size);
                   });
@@ -380,8 +380,7 @@ FileResult createRecordDirectory(const std::string& statusPath,
 // True when `failure` is a directory that could not be made, or a link on
 // the way that is not followed: the directory cannot be had at all.
 bool isUncreatable(const FileResult& failure) {
-  return failure.isRefusal() ||
-         std::string(failure.action()) == "create the directory";
+  return failure.isRefusal() || failure.isCreationFailure();
 }
 
 // Takes the record's lock on `directory` into `held`, so that writers of
@@ -532,8 +531,8 @@ StatusFinding StatusRecord::find(FileResult& unreadable) const {
                                             : finding;
 }
 
-std::vector<CopySpec> StatusRecord::copiesOfTheSet() const {
-  std::vector<CopySpec> copies;
+std::vector<CopyPlan> StatusRecord::copiesOfTheSet() const {
+  std::vector<CopyPlan> copies;
   for (unsigned i = 0; i < getLanguageCount(languageSet_); ++i) {
     const LanguageEntry* entry = getLanguageEntry(languageSet_, i);
     copies.push_back(
@@ -572,7 +571,7 @@ FileResult StatusRecord::writeLicenseCopiesIn(const Directory& record,
                                               CopyHashes& hashes) const {
   debugLine("Writing license files...");
   std::set<std::string> written;
-  for (const CopySpec& copy : copiesOfTheSet()) {
+  for (const CopyPlan& copy : copiesOfTheSet()) {
     std::string sha256;
     if (FileResult copied = writeCopy(record, copy, sha256); !copied)
       return copied;
@@ -601,7 +600,7 @@ FileResult StatusRecord::findChangedCopy(std::string& changed) const {
     return opened.isAbsence() ? FileResult() : opened;
   }
   std::set<std::string> names;
-  for (const CopySpec& copy : copiesOfTheSet()) {
+  for (const CopyPlan& copy : copiesOfTheSet()) {
     bool same = false;
     if (FileResult compared = compareCopy(record, copy, same); !compared)
       return compared;

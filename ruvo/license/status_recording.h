@@ -13,7 +13,7 @@
 #include "file_result.h"
 
 class Directory;
-struct CopySpec;
+struct CopyPlan;
 
 /// The name of every copy written, with the SHA-256 of its bytes in hex.
 using CopyHashes = std::vector<std::pair<std::string, std::string>>;
@@ -86,7 +86,7 @@ class StatusRecord {
  private:
   /// The copies this run writes, in order: one for every language of the
   /// set, then the shared texts the set has.
-  std::vector<CopySpec> copiesOfTheSet() const;
+  std::vector<CopyPlan> copiesOfTheSet() const;
   /// writeLicenseCopies into the record directory already open; `hashes`
   /// receives every copy's hash.
   FileResult writeLicenseCopiesIn(const Directory& record,
